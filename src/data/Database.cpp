@@ -1,0 +1,306 @@
+#include "Database.h"
+
+#include "Money.h"
+#include "Prompter.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+
+int Database::s_nextId = 0;
+
+Database::Database(Prompter &prompter)
+    : m_prompter(prompter), m_dialect(SqlDialect::sqlServer())
+{
+}
+
+Database::~Database()
+{
+    if (!m_connectionName.isEmpty()) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+            if (db.isOpen())
+                db.close();
+        }
+        QSqlDatabase::removeDatabase(m_connectionName);
+    }
+}
+
+bool Database::OpenDatabase()
+{
+    return OpenDatabase(DbSettings::load());
+}
+
+bool Database::OpenDatabase(const DbSettings &settings)
+{
+    m_settings = settings;
+    if (Cnndb(settings.uid, settings.pwd, settings.dbname, settings.svr))
+        return true;
+    m_prompter.inform(QStringLiteral("连接提示"), QStringLiteral("数据库连接失败!"));
+    return false;
+}
+
+bool Database::Cnndb(const QString &uid, const QString &pwd, const QString &dbname,
+                     const QString &svr)
+{
+    QString error;
+    bool ok;
+    if (m_settings.isSqlite()) {
+        m_dialect = SqlDialect::sqlite();
+        m_connectionString = dbname;
+        if (!QFileInfo(dbname).isFile()) {
+            error = QStringLiteral("数据库文件不存在：") + dbname;
+            ok = false;
+        } else {
+            ok = openWith(QStringLiteral("QSQLITE"), dbname, &error);
+        }
+    } else {
+        m_dialect = SqlDialect::sqlServer();
+        const QString driver =
+            m_settings.odbcDriver.isEmpty() ? QStringLiteral("FreeTDS") : m_settings.odbcDriver;
+        m_connectionString = odbcConnectionString(driver, uid, pwd, dbname, svr);
+        ok = openWith(QStringLiteral("QODBC"), m_connectionString, &error);
+    }
+    if (!ok)
+        m_prompter.inform(QStringLiteral("Cnndb信息文本"), QStringLiteral("错误信息：") + error);
+    return ok;
+}
+
+bool Database::openSqliteFile(const QString &path, QString *error)
+{
+    m_settings.driver = QStringLiteral("sqlite");
+    m_dialect = SqlDialect::sqlite();
+    m_connectionString = path;
+    QString e;
+    if (!QFileInfo(path).isFile()) {
+        e = QStringLiteral("数据库文件不存在：") + path;
+        if (error)
+            *error = e;
+        return false;
+    }
+    const bool ok = openWith(QStringLiteral("QSQLITE"), path, &e);
+    if (!ok && error)
+        *error = e;
+    return ok;
+}
+
+bool Database::openWith(const QString &driverName, const QString &connectString, QString *error)
+{
+    // A new connection object replaces any earlier one.
+    if (!m_connectionName.isEmpty()) {
+        {
+            QSqlDatabase old = QSqlDatabase::database(m_connectionName, false);
+            old.close();
+        }
+        QSqlDatabase::removeDatabase(m_connectionName);
+    }
+    m_connectionName = QStringLiteral("tarvessa-%1").arg(++s_nextId);
+    m_driverName = driverName;
+    QSqlDatabase db = QSqlDatabase::addDatabase(driverName, m_connectionName);
+    if (!db.isValid()) {
+        *error = QStringLiteral("数据库驱动不可用：") + driverName;
+        return false;
+    }
+    db.setDatabaseName(connectString);
+    if (driverName == QLatin1String("QODBC"))
+        db.setConnectOptions(
+            QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=30;SQL_ATTR_CONNECTION_TIMEOUT=30"));
+    else
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+    if (!db.open()) {
+        const QSqlError e = db.lastError();
+        *error = e.text().trimmed();
+        if (error->isEmpty())
+            *error = QStringLiteral("无法连接数据库");
+        return false;
+    }
+    if (driverName == QLatin1String("QSQLITE")) {
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+    }
+    return true;
+}
+
+void Database::ReopenConnection()
+{
+    if (m_connectionName.isEmpty())
+        return;
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    db.close();
+    db.setDatabaseName(m_connectionString);
+    db.open();
+}
+
+bool Database::isOpen() const
+{
+    return !m_connectionName.isEmpty() && QSqlDatabase::database(m_connectionName, false).isOpen();
+}
+
+QSqlDatabase Database::connection() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+static std::optional<QString> prepareAndRun(QSqlQuery &q, const QString &sql,
+                                            const QVariantList &params)
+{
+    if (!q.prepare(sql)) {
+        return q.lastError().text().trimmed();
+    }
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, params.at(i));
+    if (!q.exec())
+        return q.lastError().text().trimmed();
+    return std::nullopt;
+}
+
+DbRows Database::query(const QString &sql, const QVariantList &params) const
+{
+    DbRows result;
+    if (!isOpen()) {
+        result.error = QStringLiteral("数据库没有连接");
+        return result;
+    }
+    QSqlQuery q(connection());
+    q.setForwardOnly(true);
+    if (auto e = prepareAndRun(q, sql, params)) {
+        result.error = e;
+        return result;
+    }
+    while (q.next())
+        result.rows.append(q.record());
+    if (q.lastError().isValid())
+        result.error = q.lastError().text().trimmed();
+    return result;
+}
+
+DbStatus Database::exec(const QString &sql, const QVariantList &params) const
+{
+    QString error;
+    if (!execCount(sql, params, &error))
+        return DbStatus::failure(error);
+    return {};
+}
+
+std::optional<int> Database::execCount(const QString &sql, const QVariantList &params,
+                                       QString *error) const
+{
+    if (!isOpen()) {
+        if (error)
+            *error = QStringLiteral("数据库没有连接");
+        return std::nullopt;
+    }
+    QSqlQuery q(connection());
+    if (auto e = prepareAndRun(q, sql, params)) {
+        if (error)
+            *error = *e;
+        return std::nullopt;
+    }
+    return q.numRowsAffected();
+}
+
+DbStatus Database::runScript(const QString &script) const
+{
+    QString statement;
+    const QStringList lines = script.split(u'\n');
+    for (const QString &raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(QLatin1String("--")) || (statement.isEmpty() && line.isEmpty()))
+            continue;
+        statement += raw;
+        statement += u'\n';
+        if (line.endsWith(u';')) {
+            QSqlQuery q(connection());
+            if (!q.exec(statement))
+                return DbStatus::failure(q.lastError().text().trimmed() + QStringLiteral("\n") +
+                                         statement.left(400));
+            statement.clear();
+        }
+    }
+    if (!statement.trimmed().isEmpty()) {
+        QSqlQuery q(connection());
+        if (!q.exec(statement))
+            return DbStatus::failure(q.lastError().text().trimmed());
+    }
+    return {};
+}
+
+Transaction::Transaction(const Database &db) : m_db(db.connection())
+{
+    m_started = m_db.transaction();
+    if (!m_started)
+        m_startError = m_db.lastError().text().trimmed();
+}
+
+Transaction::~Transaction()
+{
+    if (m_started && !m_done)
+        m_db.rollback();
+}
+
+DbStatus Transaction::commit()
+{
+    if (!m_started)
+        return DbStatus::failure(m_startError.value_or(QStringLiteral("事务没有开始")));
+    m_done = true;
+    if (!m_db.commit()) {
+        const QString e = m_db.lastError().text().trimmed();
+        m_db.rollback();
+        return DbStatus::failure(e);
+    }
+    return {};
+}
+
+QDateTime dateTimeFromVariant(const QVariant &v)
+{
+    if (v.isNull() || !v.isValid())
+        return {};
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime();
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().startOfDay();
+    const QString s = v.toString().trimmed();
+    for (const auto *fmt : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz",
+                            "yyyy-MM-ddTHH:mm:ss.zzz", "yyyy-MM-dd HH:mm", "yyyy-MM-dd"}) {
+        const QDateTime d = QDateTime::fromString(s, QLatin1String(fmt));
+        if (d.isValid())
+            return d;
+    }
+    return QDateTime::fromString(s, Qt::ISODate);
+}
+
+namespace field {
+QString text(const QSqlRecord &r, const QString &name)
+{
+    const QVariant v = r.value(name);
+    return v.isNull() ? QString() : v.toString();
+}
+QString text(const QSqlRecord &r, int index)
+{
+    const QVariant v = r.value(index);
+    return v.isNull() ? QString() : v.toString();
+}
+bool flag(const QSqlRecord &r, const QString &name)
+{
+    const QVariant v = r.value(name);
+    if (v.isNull())
+        return false;
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool();
+    return v.toLongLong() != 0;
+}
+QDateTime dateTime(const QSqlRecord &r, const QString &name)
+{
+    return dateTimeFromVariant(r.value(name));
+}
+qint64 integer(const QSqlRecord &r, const QString &name)
+{
+    return r.value(name).toLongLong();
+}
+bool isNull(const QSqlRecord &r, const QString &name)
+{
+    return r.value(name).isNull();
+}
+} // namespace field
