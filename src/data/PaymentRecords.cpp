@@ -1,0 +1,280 @@
+#include "PaymentRecords.h"
+
+#include <QSqlRecord>
+
+PaymentRow PaymentRow::fromRecord(const QSqlRecord &r)
+{
+    PaymentRow p;
+    p.报销单ID = field::integer(r, QStringLiteral("报销单ID"));
+    p.报销单编号 = field::text(r, QStringLiteral("报销单编号"));
+    p.报销单类型 = field::text(r, QStringLiteral("报销单类型"));
+    p.部门代号 = field::text(r, QStringLiteral("部门代号"));
+    p.对方单位名称 = field::text(r, QStringLiteral("对方单位名称"));
+    p.对方银行 = field::text(r, QStringLiteral("对方银行"));
+    p.对方帐号 = field::text(r, QStringLiteral("对方帐号"));
+    p.凭证编号 = field::text(r, QStringLiteral("凭证编号"));
+    p.报销支付单编号 = field::text(r, QStringLiteral("报销支付单编号"));
+    p.财务支付确认日期 = field::dateTime(r, QStringLiteral("财务支付确认日期"));
+    p.报销单支付日期 = field::dateTime(r, QStringLiteral("报销单支付日期"));
+    p.银行转账备注 = field::text(r, QStringLiteral("银行转账备注"));
+    p.支付清单ID = field::integer(r, QStringLiteral("支付清单ID"));
+    p.金额 = Money::fromVariant(r.value(QStringLiteral("金额")));
+    p.同意支付 = field::flag(r, QStringLiteral("同意支付"));
+    p.审核日期 = field::dateTime(r, QStringLiteral("审核日期"));
+    p.审核人 = field::text(r, QStringLiteral("审核人"));
+    p.上传银行日期 = field::dateTime(r, QStringLiteral("上传银行日期"));
+    p.上传银行成功 = field::flag(r, QStringLiteral("上传银行成功"));
+    p.银行交易指令 = field::text(r, QStringLiteral("银行交易指令"));
+    p.报文返回码 = field::text(r, QStringLiteral("报文返回码"));
+    p.报文接收结果 = field::text(r, QStringLiteral("报文接收结果"));
+    p.上传人 = field::text(r, QStringLiteral("上传人"));
+    p.银行处理状态 = field::text(r, QStringLiteral("银行处理状态"));
+    p.银行处理结果 = field::text(r, QStringLiteral("银行处理结果"));
+    p.银行支付日期 = field::dateTime(r, QStringLiteral("银行支付日期"));
+    p.银行支付成功 = field::flag(r, QStringLiteral("银行支付成功"));
+    p.账户类别 = field::text(r, QStringLiteral("账户类别"));
+    p.开户人地址 = field::text(r, QStringLiteral("开户人地址"));
+    p.联行号 = field::text(r, QStringLiteral("联行号"));
+    return p;
+}
+
+PaymentQuery::PaymentQuery(const SqlDialect &dialect) : m_dialect(dialect)
+{
+    m_conditions << QStringLiteral("报销单表.报销支付单编号 LIKE ? ESCAPE '\\'")
+                 << QStringLiteral("报销单表.凭证编号 IS NOT NULL");
+    m_params << SqlDialect::containsPattern(QStringLiteral("网上银行"));
+}
+
+QString PaymentQuery::selectColumns()
+{
+    return QStringLiteral(
+        "SELECT 报销单表.报销单ID, 报销单表.报销单编号, 报销单表.报销单类型, 报销单表.部门代号,"
+        " 报销单表.对方单位名称, 报销单表.对方银行, 报销单表.对方帐号, 报销单表.凭证编号,"
+        " 报销单表.报销支付单编号, 报销单表.财务支付确认日期, 报销单表.报销单支付日期,"
+        " 报销单表.银行转账备注,"
+        " 报销支付确认清单.ID AS 支付清单ID, 报销支付确认清单.金额, 报销支付确认清单.同意支付,"
+        " 报销支付确认清单.审核日期, 报销支付确认清单.审核人, 报销支付确认清单.上传银行日期,"
+        " 报销支付确认清单.上传银行成功, 报销支付确认清单.银行交易指令, 报销支付确认清单.报文返回码,"
+        " 报销支付确认清单.报文接收结果, 报销支付确认清单.上传人, 报销支付确认清单.银行处理状态,"
+        " 报销支付确认清单.银行处理结果, 报销支付确认清单.银行支付日期, 报销支付确认清单.银行支付成功,"
+        " 报销银行账户表.账户类别, 报销银行账户表.开户人地址, 报销银行账户表.联行号");
+}
+
+QString PaymentQuery::fromClause()
+{
+    return QStringLiteral(
+        " FROM 报销单表"
+        " INNER JOIN 报销支付确认清单 ON 报销单表.凭证编号 = 报销支付确认清单.凭证编号"
+        " INNER JOIN 报销银行账户表 ON 报销单表.对方帐号 = 报销银行账户表.开户银行账号");
+}
+
+PaymentQuery &PaymentQuery::where(const QString &condition, const QVariantList &params)
+{
+    m_conditions << condition;
+    m_params << params;
+    return *this;
+}
+
+PaymentQuery &PaymentQuery::accountCategories(bool corporate, bool personal)
+{
+    if (corporate && personal)
+        return where(QStringLiteral("报销银行账户表.账户类别 IN (?, ?)"),
+                     {QStringLiteral("对私"), QStringLiteral("对公")});
+    if (corporate)
+        return where(QStringLiteral("报销银行账户表.账户类别 = ?"), {QStringLiteral("对公")});
+    if (personal)
+        return where(QStringLiteral("报销银行账户表.账户类别 = ?"), {QStringLiteral("对私")});
+    return where(QStringLiteral("1 = 0"));
+}
+
+PaymentQuery &PaymentQuery::orderBy(const QString &columns)
+{
+    m_orderBy = columns;
+    return *this;
+}
+
+QString PaymentQuery::sql() const
+{
+    QString s = selectColumns() + fromClause() + QStringLiteral(" WHERE (") +
+                m_conditions.join(QStringLiteral(") AND (")) + u')';
+    if (!m_orderBy.isEmpty())
+        s += QStringLiteral(" ORDER BY ") + m_orderBy;
+    return s;
+}
+
+QList<PaymentRow> PaymentQuery::rows(const Database &db, QString *error) const
+{
+    const DbRows r = run(db);
+    QList<PaymentRow> out;
+    if (!r.ok()) {
+        if (error)
+            *error = *r.error;
+        return out;
+    }
+    out.reserve(r.rows.size());
+    for (const QSqlRecord &rec : r.rows)
+        out.append(PaymentRow::fromRecord(rec));
+    return out;
+}
+
+DbStatus PaymentRecords::approve(const QList<qint64> &ids, const QString &reviewerName,
+                                 const QDateTime &now) const
+{
+    if (ids.isEmpty())
+        return {};
+    // SQL Server takes at most 2100 parameters in one statement; longer lists
+    // go in chunks inside one transaction so the approval stays all-or-nothing.
+    constexpr int chunk = 1000;
+    Transaction tx(m_db);
+    if (!tx.started())
+        return DbStatus::failure(tx.startError().value_or(QString()));
+    for (int from = 0; from < ids.size(); from += chunk) {
+        const QList<qint64> part = ids.mid(from, chunk);
+        QStringList marks;
+        QVariantList params{1, m_db.dateTime(now), reviewerName};
+        for (qint64 id : part) {
+            marks << QStringLiteral("?");
+            params << id;
+        }
+        const DbStatus s = m_db.exec(QStringLiteral("UPDATE 报销支付确认清单 SET 同意支付 = ?, "
+                                                    "审核日期 = ?, 审核人 = ? WHERE ID IN (") +
+                                         marks.join(u',') + u')',
+                                     params);
+        if (!s.ok())
+            return s;
+    }
+    return tx.commit();
+}
+
+DbStatus PaymentRecords::returnVoucher(const VoucherRef &v, const QString &reason) const
+{
+    Transaction tx(m_db);
+    if (!tx.started())
+        return DbStatus::failure(tx.startError().value_or(QString()));
+    if (v.报销单类型 == QLatin1String("合同付款")) {
+        // Credit back only records not cancelled before: a record cancelled by
+        // an earlier return has already given its amount back.
+        DbStatus s = m_db.exec(
+            QStringLiteral(
+                "UPDATE 合同付款计划表 SET 余额 = COALESCE(余额, 0) + "
+                "(SELECT COALESCE(SUM(r.付款金额), 0) FROM 合同付款记录 r"
+                " WHERE r.合同付款计划ID = 合同付款计划表.ID AND r.凭证编号 = ?"
+                " AND COALESCE(r.作废, 0) = 0)"
+                " WHERE ID IN (SELECT 合同付款计划ID FROM 合同付款记录"
+                " WHERE 凭证编号 = ? AND COALESCE(作废, 0) = 0)"),
+            {v.报销单编号, v.报销单编号});
+        if (!s.ok())
+            return s;
+        s = m_db.exec(QStringLiteral("UPDATE 合同付款记录 SET 作废 = 1"
+                                     " WHERE 凭证编号 = ? AND COALESCE(作废, 0) = 0"),
+                      {v.报销单编号});
+        if (!s.ok())
+            return s;
+    }
+    DbStatus s = m_db.exec(QStringLiteral("UPDATE 报销单表 SET 报销支付单编号 = NULL,"
+                                          " 财务支付确认日期 = NULL, 支付审核退回内容 = ?"
+                                          " WHERE 报销单ID = ?"),
+                           {reason, v.报销单ID});
+    if (!s.ok())
+        return s;
+    s = m_db.exec(QStringLiteral("DELETE FROM 报销支付确认清单 WHERE 凭证编号 = ?"), {v.凭证编号});
+    if (!s.ok())
+        return s;
+    return tx.commit();
+}
+
+DbStatus PaymentRecords::markUploadSending(qint64 id, const QString &instruction,
+                                           const QString &uploader, const QDateTime &now) const
+{
+    return m_db.exec(QStringLiteral("UPDATE 报销支付确认清单 SET 上传银行日期 = ?, 上传银行成功 = 0,"
+                                    " 银行交易指令 = ?, 报文返回码 = NULL, 报文接收结果 = ?,"
+                                    " 上传人 = ? WHERE ID = ?"),
+                     {m_db.dateTime(now), instruction, sendingMarker(), uploader, id});
+}
+
+DbStatus PaymentRecords::recordUploadOutcome(qint64 id, const UploadOutcome &o,
+                                             const QString &uploader, const QDateTime &now) const
+{
+    return m_db.exec(QStringLiteral("UPDATE 报销支付确认清单 SET 上传银行日期 = ?, 上传银行成功 = ?,"
+                                    " 银行交易指令 = ?, 报文返回码 = ?, 报文接收结果 = ?,"
+                                    " 上传人 = ? WHERE ID = ?"),
+                     {m_db.dateTime(now), o.accepted ? 1 : 0, o.instruction, o.returnCode,
+                      o.firstWord, uploader, id});
+}
+
+DbStatus PaymentRecords::resetToNotUploaded(qint64 id) const
+{
+    return m_db.exec(QStringLiteral("UPDATE 报销支付确认清单 SET 上传银行日期 = NULL, 上传银行成功 = 0,"
+                                    " 银行交易指令 = NULL, 报文返回码 = NULL, 报文接收结果 = NULL,"
+                                    " 上传人 = NULL, 银行处理状态 = NULL, 银行处理结果 = NULL,"
+                                    " 银行支付成功 = 0, 银行支付日期 = NULL WHERE ID = ?"),
+                     {id});
+}
+
+DbStatus PaymentRecords::recordBankStatus(qint64 id, const QString &code,
+                                          const QString &result) const
+{
+    return m_db.exec(QStringLiteral("UPDATE 报销支付确认清单 SET 银行处理状态 = ?, 银行处理结果 = ?"
+                                    " WHERE ID = ?"),
+                     {code, result, id});
+}
+
+std::optional<QSqlRecord> PaymentRecords::findByInstruction(const QString &insid,
+                                                            QString *error) const
+{
+    if (insid.isEmpty())
+        return std::nullopt;
+    const DbRows r = m_db.query(QStringLiteral("SELECT * FROM 报销支付确认清单"
+                                               " WHERE 银行交易指令 LIKE ? ESCAPE '\\'"),
+                                {SqlDialect::containsPattern(insid)});
+    if (!r.ok()) {
+        if (error)
+            *error = *r.error;
+        return std::nullopt;
+    }
+    if (r.rows.isEmpty())
+        return std::nullopt;
+    return r.rows.first();
+}
+
+DbStatus PaymentRecords::linkTransaction(const LinkedTransaction &t, const QDateTime &now) const
+{
+    // The bank's own date and time of the transaction; kept as the bank wrote
+    // it when it is not a date the database can take (the statement then fails
+    // and nothing is changed).
+    QVariant paidAt = t.paidAt;
+    const QDateTime parsed = dateTimeFromVariant(t.paidAt);
+    if (parsed.isValid())
+        paidAt = m_db.dateTime(parsed);
+    Transaction tx(m_db);
+    if (!tx.started())
+        return DbStatus::failure(tx.startError().value_or(QString()));
+    DbStatus s = m_db.exec(
+        QStringLiteral("UPDATE 报销支付确认清单 SET 银行处理状态 = ?, 银行处理结果 = ?,"
+                       " 银行支付日期 = ?, 银行支付成功 = 1, 电子回单名交易流水号 = ?,"
+                       " 转账指令后12位 = ?, updatedate = ? WHERE ID = ?"),
+        {t.answerCode, t.answerMessage, paidAt, t.vchnum, t.insid, m_db.dateTime(now),
+         t.支付清单ID});
+    if (!s.ok())
+        return s;
+    s = m_db.exec(QStringLiteral("UPDATE 报销单表 SET 报销单支付状态 = ?, 报销单支付日期 = ?"
+                                 " WHERE 凭证编号 = ?"),
+                  {QStringLiteral("银企支付"), paidAt, t.凭证编号});
+    if (!s.ok())
+        return s;
+    return tx.commit();
+}
+
+std::optional<QString> PaymentRecords::confirmationCutoffMonth(QString *error) const
+{
+    const DbRows r = m_db.query(QStringLiteral("SELECT Value FROM systemsetup WHERE code = ?"),
+                                {QStringLiteral("截止财务支付确认年月")});
+    if (!r.ok()) {
+        if (error)
+            *error = *r.error;
+        return std::nullopt;
+    }
+    if (r.rows.isEmpty() || r.rows.first().value(0).isNull())
+        return std::nullopt;
+    return r.rows.first().value(0).toString();
+}

@@ -1,0 +1,171 @@
+#pragma once
+// The payments this program reviews, uploads and follows up: the row set every
+// payment list is built on, and each step of a payment's life as one function
+// over the shared connection. A payment is one 报销支付确认清单 row together
+// with the 报销单表 row of the same 凭证编号; its state follows from column values.
+#include "Database.h"
+#include "Money.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <optional>
+
+// One row of the joined payment row set.
+struct PaymentRow
+{
+    qint64 报销单ID = 0;
+    QString 报销单编号;
+    QString 报销单类型;
+    QString 部门代号;
+    QString 对方单位名称;
+    QString 对方银行; // Null reads as empty
+    QString 对方帐号;
+    QString 凭证编号;
+    QString 报销支付单编号;
+    QDateTime 财务支付确认日期;
+    QDateTime 报销单支付日期;
+    QString 银行转账备注;
+
+    qint64 支付清单ID = 0; // 报销支付确认清单.ID
+    Money 金额;            // Null reads as 0
+    bool 同意支付 = false;
+    QDateTime 审核日期;
+    QString 审核人;
+    QDateTime 上传银行日期;
+    bool 上传银行成功 = false;
+    QString 银行交易指令;
+    QString 报文返回码;
+    QString 报文接收结果;
+    QString 上传人;
+    QString 银行处理状态;
+    QString 银行处理结果;
+    QDateTime 银行支付日期;
+    bool 银行支付成功 = false;
+
+    QString 账户类别;
+    QString 开户人地址;
+    QString 联行号;
+
+    static PaymentRow fromRecord(const QSqlRecord &r);
+};
+
+// Builds a list query on the payment row set: vouchers inner-joined with their
+// confirmation rows (on 凭证编号) and their payee account (on 对方帐号 =
+// 开户银行账号), only vouchers meant for online-bank payment (报销支付单编号
+// contains "网上银行") with a 凭证编号. Each list adds its own conditions.
+class PaymentQuery
+{
+public:
+    explicit PaymentQuery(const SqlDialect &dialect);
+
+    // Adds "AND (condition)" with its bound values.
+    PaymentQuery &where(const QString &condition, const QVariantList &params = {});
+    // The payee account categories to list: "对公", "对私", or both. A payment
+    // whose category is anything else is never listed. Neither gives no rows.
+    PaymentQuery &accountCategories(bool corporate, bool personal);
+    PaymentQuery &orderBy(const QString &columns);
+
+    QString sql() const;
+    QVariantList params() const { return m_params; }
+    const SqlDialect &dialect() const { return m_dialect; }
+
+    DbRows run(const Database &db) const { return db.query(sql(), m_params); }
+    QList<PaymentRow> rows(const Database &db, QString *error = nullptr) const;
+
+    // The fixed selection and joins, for queries that need them elsewhere.
+    static QString selectColumns();
+    static QString fromClause();
+
+private:
+    const SqlDialect &m_dialect;
+    QStringList m_conditions;
+    QVariantList m_params;
+    QString m_orderBy;
+};
+
+// What a voucher return needs to know of the voucher (the detail panel keeps these).
+struct VoucherRef
+{
+    qint64 报销单ID = 0;
+    QString 凭证编号;
+    QString 报销单编号;
+    QString 报销单类型; // bare type: "合同付款" marks a contract payment
+};
+
+// The answer of one transfer submission, as it is stored.
+struct UploadOutcome
+{
+    bool accepted = false;
+    QString instruction; // 银行交易指令
+    QString returnCode;  // 报文返回码
+    QString firstWord;   // 报文接收结果: the first word of the answer's message
+};
+
+// A bank transaction that settled a payment.
+struct LinkedTransaction
+{
+    qint64 支付清单ID = 0;
+    QString 凭证编号;
+    QString answerCode;
+    QString answerMessage;
+    QString paidAt; // the bank's date + " " + time, "yyyy-mm-dd hh:mm:ss"
+    QString vchnum; // bank serial number
+    QString insid;  // instruction id as the bank returned it
+};
+
+class PaymentRecords
+{
+public:
+    explicit PaymentRecords(const Database &db) : m_db(db) {}
+
+    // The fixed return reason of a payment the bank failed.
+    static QString bankFailureReason() { return QStringLiteral("银行支付失败，请检查收款人账户信息！"); }
+
+    // Confirmed -> Approved, in one statement for all the given confirmation
+    // rows: 同意支付 = 1, 审核日期 = now, 审核人 = the reviewer's 姓名.
+    DbStatus approve(const QList<qint64> &confirmationIds, const QString &reviewerName,
+                     const QDateTime &now) const;
+
+    // Returns the voucher to the state before finance confirmed it, with the
+    // reason stored exactly as given. All in one transaction: for a "合同付款"
+    // voucher its contract payment records (凭证编号 = the voucher's 报销单编号)
+    // that are not already cancelled are cancelled and their 付款金额 credited
+    // back to their plan's 余额; the voucher's 报销支付单编号 and
+    // 财务支付确认日期 become Null and 支付审核退回内容 the reason; every
+    // confirmation row of its 凭证编号 is deleted. A failure changes nothing.
+    DbStatus returnVoucher(const VoucherRef &voucher, const QString &reason) const;
+
+    // Written just before a transfer request goes out, so that a crash or a
+    // closed window never loses the record of a sent transfer: the upload
+    // columns say "sent, answer not yet read" (上传银行成功 = 0, 报文接收结果
+    // "已发送，未收到应答").
+    DbStatus markUploadSending(qint64 confirmationId, const QString &instruction,
+                               const QString &uploader, const QDateTime &now) const;
+    static QString sendingMarker() { return QStringLiteral("已发送，未收到应答"); }
+
+    // Approved -> Uploaded (accepted or rejected): the outcome of one submission.
+    DbStatus recordUploadOutcome(qint64 confirmationId, const UploadOutcome &outcome,
+                                 const QString &uploader, const QDateTime &now) const;
+
+    // Uploaded -> Approved: clears every upload and bank column.
+    DbStatus resetToNotUploaded(qint64 confirmationId) const;
+
+    // The latest status answer: 银行处理状态 and 银行处理结果.
+    DbStatus recordBankStatus(qint64 confirmationId, const QString &code,
+                              const QString &result) const;
+
+    // The first confirmation row whose 银行交易指令 contains the instruction id
+    // (the bank may return it whole or cut to its last characters). Nothing for
+    // an empty id, which would match every row.
+    std::optional<QSqlRecord> findByInstruction(const QString &insid, QString *error = nullptr) const;
+
+    // Uploaded -> Paid, payment and voucher in one transaction.
+    DbStatus linkTransaction(const LinkedTransaction &t, const QDateTime &now) const;
+
+    // systemsetup "截止财务支付确认年月" ("yyyymm"); nothing when the row is missing or Null.
+    std::optional<QString> confirmationCutoffMonth(QString *error = nullptr) const;
+
+private:
+    const Database &m_db;
+};

@@ -1,0 +1,140 @@
+#include "Database.h"
+#include "DbSettings.h"
+#include "ScriptedPrompter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Points the per-user settings at a temporary folder for the test's lifetime.
+class ConfigHome
+{
+public:
+    ConfigHome()
+    {
+        m_old = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", m_dir.path().toUtf8());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path());
+    }
+    ~ConfigHome()
+    {
+        qputenv("XDG_CONFIG_HOME", m_old);
+    }
+    void write(const QString &ini)
+    {
+        QDir().mkpath(m_dir.path() + QStringLiteral("/Halvero2011"));
+        QFile f(m_dir.path() + QStringLiteral("/Halvero2011/Halvero2011.ini"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(ini.toUtf8());
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_old;
+};
+
+// A loopback port that nothing listens on.
+quint16 closedPort()
+{
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost, 0);
+    const quint16 p = s.serverPort();
+    s.close();
+    return p;
+}
+
+} // namespace
+
+TEST(DbSettings, MissingKeysReadEmptyAndDriverDefaults)
+{
+    ConfigHome home;
+    home.write(QStringLiteral("[DBConfig]\nSvr=db01\nUID=finance\n"));
+    const DbSettings s = DbSettings::load();
+    EXPECT_EQ(s.svr, QStringLiteral("db01"));
+    EXPECT_EQ(s.uid, QStringLiteral("finance"));
+    EXPECT_TRUE(s.pwd.isEmpty());
+    EXPECT_TRUE(s.dbname.isEmpty());
+    EXPECT_EQ(s.driver, QStringLiteral("sqlserver"));
+    EXPECT_EQ(s.odbcDriver, QStringLiteral("FreeTDS"));
+    EXPECT_FALSE(s.isSqlite());
+}
+
+TEST(DbSettings, NoValueCanAddAConnectionKeyword)
+{
+    struct Row { QString pwd; QString expected; };
+    const Row rows[] = {
+        {QStringLiteral("it's"), QStringLiteral("PWD={it's}")},
+        {QStringLiteral("a;Trusted_Connection=yes"), QStringLiteral("PWD={a;Trusted_Connection=yes}")},
+        {QStringLiteral("x};DRIVER={evil"), QStringLiteral("PWD={x}};DRIVER={evil}")},
+        {QString(), QStringLiteral("PWD={}")},
+    };
+    for (const Row &r : rows) {
+        const QString cs = odbcConnectionString(QStringLiteral("FreeTDS"), QStringLiteral("sa"),
+                                                r.pwd, QString(), QStringLiteral("db01,1433"));
+        EXPECT_TRUE(cs.contains(r.expected)) << cs.toStdString();
+        // The value's braces are doubled, so the only keywords are ours.
+        EXPECT_EQ(cs.count(QStringLiteral(";DRIVER=")), 0) << cs.toStdString();
+        EXPECT_TRUE(cs.contains(QStringLiteral("DATABASE={};"))) << cs.toStdString();
+        EXPECT_TRUE(cs.contains(QStringLiteral("SERVER={db01};PORT={1433}"))) << cs.toStdString();
+    }
+}
+
+TEST(Connection, FailedSqlServerConnectionShowsBothMessagesInOrder)
+{
+    ScriptedPrompter prompter;
+    Database db(prompter);
+    DbSettings s;
+    s.driver = QStringLiteral("sqlserver");
+    s.odbcDriver = QStringLiteral("FreeTDS");
+    s.svr = QStringLiteral("127.0.0.1,%1").arg(closedPort());
+    s.uid = QStringLiteral("sa");
+    s.pwd = QStringLiteral("secret");
+    s.dbname = QStringLiteral("公司");
+    EXPECT_FALSE(db.OpenDatabase(s));
+    EXPECT_FALSE(db.isOpen());
+    ASSERT_EQ(prompter.prompts.size(), 2);
+    EXPECT_EQ(prompter.prompts[0].title, QStringLiteral("Cnndb信息文本"));
+    EXPECT_TRUE(prompter.prompts[0].text.startsWith(QStringLiteral("错误信息：")));
+    EXPECT_GT(prompter.prompts[0].text.size(), QStringLiteral("错误信息：").size());
+    EXPECT_FALSE(prompter.prompts[0].text.contains(QStringLiteral("secret")));
+    EXPECT_EQ(prompter.prompts[0].icon, PromptIcon::Information);
+    EXPECT_EQ(prompter.prompts[1].title, QStringLiteral("连接提示"));
+    EXPECT_EQ(prompter.prompts[1].text, QStringLiteral("数据库连接失败!"));
+    EXPECT_EQ(prompter.prompts[1].icon, PromptIcon::Information);
+}
+
+TEST(Connection, SqliteSettingsOpenTheFileAndNeverCreateOne)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("company.sqlite"));
+    ScriptedPrompter prompter;
+    Database db(prompter);
+    DbSettings s;
+    s.driver = QStringLiteral("sqlite");
+    s.dbname = path;
+    EXPECT_FALSE(db.OpenDatabase(s));
+    EXPECT_FALSE(QFile::exists(path)); // a typo in the path must not leave an empty database behind
+    ASSERT_EQ(prompter.prompts.size(), 2);
+    EXPECT_TRUE(prompter.prompts[0].text.contains(path));
+
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    prompter.clear();
+    EXPECT_TRUE(db.OpenDatabase(s));
+    EXPECT_TRUE(prompter.prompts.isEmpty());
+    EXPECT_EQ(db.dialect().name(), QStringLiteral("sqlite"));
+    ASSERT_TRUE(db.exec(QStringLiteral("CREATE TABLE t (v TEXT)")).ok());
+    ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO t VALUES (?)"), {QStringLiteral("O'Brien")}).ok());
+    db.ReopenConnection();
+    ASSERT_TRUE(db.isOpen());
+    const DbRows r = db.query(QStringLiteral("SELECT v FROM t WHERE v = ?"), {QStringLiteral("O'Brien")});
+    ASSERT_TRUE(r.ok());
+    ASSERT_EQ(r.rows.size(), 1);
+}
