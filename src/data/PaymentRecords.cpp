@@ -151,7 +151,7 @@ DbStatus PaymentRecords::returnVoucher(const VoucherRef &v, const QString &reaso
     Transaction tx(m_db);
     if (!tx.started())
         return DbStatus::failure(tx.startError().value_or(QString()));
-    if (v.报销单类型 == QLatin1String("合同付款")) {
+    if (v.报销单类型 == QStringLiteral("合同付款")) {
         // Credit back only records not cancelled before: a record cancelled by
         // an earlier return has already given its amount back.
         DbStatus s = m_db.exec(

@@ -1,4 +1,5 @@
 #include "Money.h"
+#include "QtPrinters.h"
 
 #include <QVariant>
 #include <gtest/gtest.h>

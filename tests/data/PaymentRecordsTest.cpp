@@ -256,8 +256,9 @@ TEST(PaymentRecords, LinkingFindsTheInstructionWholeOrCutAndUpdatesBothTables)
     for (const Case &c : cases) {
         const auto rec = records.findByInstruction(c.insid);
         EXPECT_EQ(rec.has_value(), !c.expected.isNull()) << c.insid.toStdString();
-        if (rec)
+        if (rec) {
             EXPECT_EQ(rec->value(QStringLiteral("凭证编号")).toString(), c.expected);
+        }
     }
 
     const qint64 id = confirmationId(t, QStringLiteral("记-001"));

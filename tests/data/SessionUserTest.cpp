@@ -1,4 +1,5 @@
 #include "SessionUser.h"
+#include "QtPrinters.h"
 
 #include <gtest/gtest.h>
 

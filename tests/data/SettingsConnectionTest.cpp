@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QSettings>
 #include <QTcpServer>
+#include "QtPrinters.h"
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -64,23 +65,66 @@ TEST(DbSettings, MissingKeysReadEmptyAndDriverDefaults)
     EXPECT_FALSE(s.isSqlite());
 }
 
+// Reads a connection string the way an ODBC driver manager does: "key=value"
+// pairs separated by ";", a value in braces may hold ";" and "}}" for "}".
+static QList<QPair<QString, QString>> parseOdbc(const QString &cs)
+{
+    QList<QPair<QString, QString>> out;
+    int i = 0;
+    while (i < cs.size()) {
+        const int eq = int(cs.indexOf(u'=', i));
+        if (eq < 0)
+            break;
+        const QString key = cs.mid(i, eq - i);
+        QString value;
+        i = eq + 1;
+        if (i < cs.size() && cs[i] == u'{') {
+            ++i;
+            while (i < cs.size()) {
+                if (cs[i] == u'}') {
+                    if (i + 1 < cs.size() && cs[i + 1] == u'}') {
+                        value += u'}';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                value += cs[i++];
+            }
+        } else {
+            while (i < cs.size() && cs[i] != u';')
+                value += cs[i++];
+        }
+        out.append({key, value});
+        if (i < cs.size() && cs[i] == u';')
+            ++i;
+    }
+    return out;
+}
+
 TEST(DbSettings, NoValueCanAddAConnectionKeyword)
 {
-    struct Row { QString pwd; QString expected; };
-    const Row rows[] = {
-        {QStringLiteral("it's"), QStringLiteral("PWD={it's}")},
-        {QStringLiteral("a;Trusted_Connection=yes"), QStringLiteral("PWD={a;Trusted_Connection=yes}")},
-        {QStringLiteral("x};DRIVER={evil"), QStringLiteral("PWD={x}};DRIVER={evil}")},
-        {QString(), QStringLiteral("PWD={}")},
-    };
-    for (const Row &r : rows) {
-        const QString cs = odbcConnectionString(QStringLiteral("FreeTDS"), QStringLiteral("sa"),
-                                                r.pwd, QString(), QStringLiteral("db01,1433"));
-        EXPECT_TRUE(cs.contains(r.expected)) << cs.toStdString();
-        // The value's braces are doubled, so the only keywords are ours.
-        EXPECT_EQ(cs.count(QStringLiteral(";DRIVER=")), 0) << cs.toStdString();
-        EXPECT_TRUE(cs.contains(QStringLiteral("DATABASE={};"))) << cs.toStdString();
-        EXPECT_TRUE(cs.contains(QStringLiteral("SERVER={db01};PORT={1433}"))) << cs.toStdString();
+    const QString hostile[] = {QStringLiteral("it's"), QStringLiteral("a;Trusted_Connection=yes"),
+                               QStringLiteral("x};DRIVER={evil"), QStringLiteral("}}{"), QString()};
+    for (const QString &value : hostile) {
+        const QString cs = odbcConnectionString(QStringLiteral("FreeTDS"), value, value, QString(),
+                                                QStringLiteral("db01,1433"));
+        const auto pairs = parseOdbc(cs);
+        QStringList keys;
+        for (const auto &p : pairs)
+            keys << p.first;
+        EXPECT_EQ(keys, (QStringList{QStringLiteral("DRIVER"), QStringLiteral("SERVER"),
+                                     QStringLiteral("PORT"), QStringLiteral("DATABASE"),
+                                     QStringLiteral("UID"), QStringLiteral("PWD"),
+                                     QStringLiteral("ClientCharset")}))
+            << cs.toStdString();
+        ASSERT_EQ(pairs.size(), 7) << cs.toStdString();
+        EXPECT_EQ(pairs[1].second, QStringLiteral("db01"));
+        EXPECT_EQ(pairs[2].second, QStringLiteral("1433"));
+        EXPECT_EQ(pairs[3].second, QString()); // a missing DBname stays empty
+        EXPECT_EQ(pairs[4].second, value);
+        EXPECT_EQ(pairs[5].second, value);
     }
 }
 

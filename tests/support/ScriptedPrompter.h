@@ -1,5 +1,6 @@
 #pragma once
 #include "Prompter.h"
+#include "QtPrinters.h"
 
 #include <QList>
 #include <functional>
