@@ -84,6 +84,9 @@ CREATE TABLE 合同付款记录 (
 );
 CREATE TABLE 合同付款计划表 (
   ID INTEGER PRIMARY KEY,
+  合同编号 TEXT,
+  付款期次 TEXT,
+  计划金额 DECIMAL(18,4),
   余额 DECIMAL(18,4)
 );
 
