@@ -1,0 +1,25 @@
+#pragma once
+// The HTTP exchange with the bank's front-end machine: one POST per request,
+// the answer as text. Failures of the transport are an empty answer; the
+// callers read an empty answer as one without "B001".
+#include <QByteArray>
+#include <QString>
+
+// How long one exchange may take before it counts as a transport failure.
+constexpr int DefaultTransportTimeoutMs = 60 * 1000;
+
+// Posts `requestText` (UTF-8) to `url` with the header "CONTENT-TYPE:
+// application/xml" and its Content-Length, over a fresh network access
+// manager, and waits in a local event loop (the window keeps handling events)
+// for the whole response. Returns its body decoded by the charset the
+// response declares, whatever the HTTP status. Returns empty text when the
+// transport fails (name not resolved, refused, reset, an invalid URL) or when
+// `transportTimeoutMs` passes first (0 or less: no time-out).
+QString PostXml(const QString &url, const QString &requestText,
+                int transportTimeoutMs = DefaultTransportTimeoutMs);
+
+// The answer body as text: by the charset of the Content-Type header; without
+// one, by the encoding of the body's own XML declaration; else UTF-8. The GBK
+// family (GBK, GB2312, CP936) is read with its superset GB18030, so no
+// character of a GBK answer is lost; an unknown charset is read as UTF-8.
+QString decodeAnswerBody(const QByteArray &body, const QByteArray &contentType);
