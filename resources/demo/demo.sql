@@ -5,6 +5,9 @@
 -- resources/demo/README.md. The small files stored as blobs are made by
 -- resources/demo/blobs.py.
 
+-- One transaction: all of the demo company or nothing.
+BEGIN TRANSACTION;
+
 -- Suite-wide settings: payments confirmed before this month are not reviewed.
 INSERT INTO systemsetup (code, Value) VALUES
   ('截止财务支付确认年月', strftime('%Y%m','now','localtime','start of month','-2 months'));
@@ -278,3 +281,5 @@ INSERT INTO 报销电子回单 (电子回单名交易流水号, 附件ID, update
   ('25100000141', 2006, datetime('now','localtime','start of day','-43 days','+9 hours','+5 minutes'), 1, 'EBILL_745866231234_' || strftime('%Y%m%d','now','localtime','-44 days') || '.zip'),
   ('25100000142', 2007, datetime('now','localtime','start of day','-34 days','+9 hours','+5 minutes'), 0, 'EBILL_745866231234_' || strftime('%Y%m%d','now','localtime','-35 days') || '.zip'),
   ('25100000143', 2008, datetime('now','localtime','start of day','-25 days','+9 hours','+5 minutes'), 0, NULL);
+
+COMMIT;

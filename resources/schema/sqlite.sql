@@ -3,6 +3,9 @@
 -- management suite owns these tables; here they carry the columns the program
 -- uses, in types that fit them (amounts DECIMAL(18,4), flags INTEGER 0/1,
 -- date-times TEXT "yyyy-MM-dd HH:mm:ss").
+-- One transaction: a file is created with every table or with none, and
+-- quickly (SQLite syncs the disk once per transaction).
+BEGIN TRANSACTION;
 
 -- Reimbursement vouchers.
 CREATE TABLE 报销单表 (
@@ -282,3 +285,5 @@ CREATE TABLE 报销附件图片 (
   后缀 TEXT
 );
 CREATE INDEX 报销附件图片_附件ID ON 报销附件图片(附件ID);
+
+COMMIT;

@@ -18,12 +18,14 @@ struct TableColumns
 
 // The tables and columns the program reads or writes, grouped by table.
 const TableColumns kTables[] = {
-    {"报销单表", "报销单ID 报销单编号 报销单类型 部门代号 报销人 报销费用类别 报销类型 报销日期 付款方式 "
-             "对方单位名称 对方银行 对方帐号 凭证编号 报销支付单编号 财务支付确认日期 报销单支付日期 "
-             "报销单支付状态 银行转账备注 支付审核退回内容"},
-    {"报销支付确认清单", "ID 凭证编号 金额 同意支付 审核日期 审核人 上传银行日期 上传银行成功 银行交易指令 "
-                 "报文返回码 报文接收结果 上传人 银行处理状态 银行处理结果 银行支付日期 银行支付成功 "
-                 "电子回单名交易流水号 转账指令后12位 updatedate 单位 银行 卡号"},
+    {"报销单表",
+     "报销单ID 报销单编号 报销单类型 部门代号 报销人 报销费用类别 报销类型 报销日期 付款方式 "
+     "对方单位名称 对方银行 对方帐号 凭证编号 报销支付单编号 财务支付确认日期 报销单支付日期 "
+     "报销单支付状态 银行转账备注 支付审核退回内容"},
+    {"报销支付确认清单",
+     "ID 凭证编号 金额 同意支付 审核日期 审核人 上传银行日期 上传银行成功 银行交易指令 "
+     "报文返回码 报文接收结果 上传人 银行处理状态 银行处理结果 银行支付日期 银行支付成功 "
+     "电子回单名交易流水号 转账指令后12位 updatedate 单位 银行 卡号"},
     {"报销银行账户表", "开户银行账号 账户类别 开户人地址 联行号"},
     {"报销支付企业账户", "开户名称 开户银行 银行账号 联行号"},
     {"合同付款记录", "凭证编号 作废 付款金额 合同付款计划ID"},
@@ -47,15 +49,17 @@ const TableColumns kTables[] = {
     {"分摊单表", "分摊单编号 报销单ID 分摊方式 分摊说明 分摊摘要"},
     {"分摊单明细表", "分摊单编号 部门编号 分摊比例 分摊金额 分摊税额"},
     {"分摊单表附件", "ID 报销单ID 附件类型 附件文件名 上传日期 上传人 附件"},
-    {"报销附件", "id 报销单明细ID 附件类型 项目 品名 型号 签报号 数量 单价 金额 附件数量 票据编号 合同编号 "
-             "备注 出票单位 采购单编号 采购清单ID"},
+    {"报销附件",
+     "id 报销单明细ID 附件类型 项目 品名 型号 签报号 数量 单价 金额 附件数量 票据编号 合同编号 "
+     "备注 出票单位 采购单编号 采购清单ID"},
     {"报销附件图片", "ID 附件ID J图片 J图标 后缀"},
 };
 
 QStringList columnsOf(TempDatabase &tdb, const QString &table)
 {
     QStringList names;
-    const DbRows r = tdb.db().query(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
+    const DbRows r =
+        tdb.db().query(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
     EXPECT_TRUE(r.ok()) << r.error.value_or(QString()).toStdString();
     for (const QSqlRecord &row : r.rows)
         names << row.value(0).toString().toLower();
@@ -80,8 +84,10 @@ TEST(Schema, CreatesEveryTableWithEveryColumnTheProgramNames)
 TEST(Schema, ReceiptRowsStartNotDownloaded)
 {
     TempDatabase tdb;
-    tdb.exec(QStringLiteral("INSERT INTO 报销电子回单 (电子回单名交易流水号, 附件ID, updatedate) VALUES (?, ?, ?)"),
-             {QStringLiteral("V001"), 7, QStringLiteral("2026-01-05 10:00:00")});
+    tdb.exec(
+        QStringLiteral(
+            "INSERT INTO 报销电子回单 (电子回单名交易流水号, 附件ID, updatedate) VALUES (?, ?, ?)"),
+        {QStringLiteral("V001"), 7, QStringLiteral("2026-01-05 10:00:00")});
     EXPECT_EQ(tdb.count(QStringLiteral("报销电子回单"), QStringLiteral("下载 = 0")), 1);
 }
 

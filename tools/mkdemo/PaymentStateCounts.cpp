@@ -27,7 +27,8 @@ std::optional<int> countWhere(const Database &db, const QString &sql, QString *e
 
 QString PaymentStateCounts::summary() const
 {
-    return QStringLiteral("待审核 %1，已审核 %2，上传成功 %3，上传失败 %4，已支付 %5，已退回 %6（报销单 %7 张）")
+    return QStringLiteral("待审核 %1，已审核 %2，上传成功 %3，上传失败 %4，已支付 %5，已退回 "
+                          "%6（报销单 %7 张）")
         .arg(confirmed)
         .arg(approved)
         .arg(uploadAccepted)
@@ -46,20 +47,26 @@ std::optional<PaymentStateCounts> countPaymentStates(const Database &db, QString
     };
     const Counted counted[] = {
         {&PaymentStateCounts::confirmed,
-         kPaymentRows + QStringLiteral("IFNULL(同意支付, 0) = 0 AND 审核日期 IS NULL AND 上传银行日期 IS NULL"
-                                       " AND 财务支付确认日期 IS NOT NULL AND 报销单支付日期 IS NULL")},
+         kPaymentRows +
+             QStringLiteral("IFNULL(同意支付, 0) = 0 AND 审核日期 IS NULL AND 上传银行日期 IS NULL"
+                            " AND 财务支付确认日期 IS NOT NULL AND 报销单支付日期 IS NULL")},
         {&PaymentStateCounts::approved,
-         kPaymentRows + QStringLiteral("同意支付 = 1 AND 审核日期 IS NOT NULL AND 上传银行日期 IS NULL")},
+         kPaymentRows +
+             QStringLiteral("同意支付 = 1 AND 审核日期 IS NOT NULL AND 上传银行日期 IS NULL")},
         {&PaymentStateCounts::uploadAccepted,
-         kPaymentRows + QStringLiteral("上传银行日期 IS NOT NULL AND 上传银行成功 = 1 AND IFNULL(银行支付成功, 0) = 0")},
+         kPaymentRows +
+             QStringLiteral(
+                 "上传银行日期 IS NOT NULL AND 上传银行成功 = 1 AND IFNULL(银行支付成功, 0) = 0")},
         {&PaymentStateCounts::uploadRejected,
          kPaymentRows + QStringLiteral("上传银行日期 IS NOT NULL AND IFNULL(上传银行成功, 0) = 0")},
         {&PaymentStateCounts::paid,
          kPaymentRows + QStringLiteral("银行支付成功 = 1 AND 银行支付日期 IS NOT NULL")},
         {&PaymentStateCounts::returned,
-         QStringLiteral("SELECT COUNT(*) FROM 报销单表 WHERE 报销支付单编号 IS NULL AND 财务支付确认日期 IS NULL"
-                        " AND 支付审核退回内容 IS NOT NULL AND NOT EXISTS (SELECT 1 FROM 报销支付确认清单"
-                        " WHERE 报销支付确认清单.凭证编号 = 报销单表.凭证编号)")},
+         QStringLiteral(
+             "SELECT COUNT(*) FROM 报销单表 WHERE 报销支付单编号 IS NULL AND 财务支付确认日期 IS "
+             "NULL"
+             " AND 支付审核退回内容 IS NOT NULL AND NOT EXISTS (SELECT 1 FROM 报销支付确认清单"
+             " WHERE 报销支付确认清单.凭证编号 = 报销单表.凭证编号)")},
         {&PaymentStateCounts::vouchers, QStringLiteral("SELECT COUNT(*) FROM 报销单表")},
     };
     PaymentStateCounts counts;

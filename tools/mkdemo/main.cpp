@@ -63,13 +63,18 @@ int main(int argc, char **argv)
     QString error;
     if (!db.openSqliteFile(path, &error))
         return fail(error);
-    for (const QString &script : {QStringLiteral(":/mkdemo/sqlite.sql"), QStringLiteral(":/mkdemo/demo.sql")}) {
+    for (const QString &script :
+         {QStringLiteral(":/mkdemo/sqlite.sql"), QStringLiteral(":/mkdemo/demo.sql")}) {
         const QString text = resourceText(script);
         if (text.isEmpty())
             return fail(QStringLiteral("missing resource %1").arg(script));
         const DbStatus s = db.runScript(text);
-        if (!s.ok())
+        if (!s.ok()) {
+            // Leave no half-made demo database behind for the demo to start on.
+            db.connection().close();
+            QFile::remove(path);
             return fail(*s.error);
+        }
     }
     const std::optional<PaymentStateCounts> counts = countPaymentStates(db, &error);
     if (!counts)
