@@ -1,0 +1,62 @@
+#include "MdiWorkspace.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPixmap>
+
+MdiWorkspace::MdiWorkspace(QString programFolder, QWidget *parent)
+    : QMdiArea(parent), m_folder(std::move(programFolder))
+{
+    setObjectName(QStringLiteral("MdiWorkspace"));
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+QString MdiWorkspace::pictureFile() const
+{
+    const QDir dir(m_folder);
+    const QString exact = dir.filePath(QStringLiteral("MDI.BMP"));
+    if (QFileInfo(exact).isFile())
+        return exact;
+    const QStringList found = dir.entryList({QStringLiteral("mdi.bmp")}, QDir::Files);
+    return found.isEmpty() ? exact : dir.filePath(found.first());
+}
+
+void MdiWorkspace::loadPicture()
+{
+    const QString file = pictureFile();
+    const QFileInfo info(file);
+    if (!info.isFile()) {
+        m_picture = QImage();
+        m_loadedFile.clear();
+        return;
+    }
+    // Read again only when the file changed since the last resize.
+    if (file == m_loadedFile && info.lastModified() == m_loadedStamp && info.size() == m_loadedSize)
+        return;
+    QImageReader reader(file);
+    reader.setDecideFormatFromContent(true);
+    m_picture = reader.read(); // unreadable: a null image, the workspace colour stays
+    m_loadedFile = file;
+    m_loadedStamp = info.lastModified();
+    m_loadedSize = info.size();
+}
+
+void MdiWorkspace::paintBackground()
+{
+    const QSize size = viewport()->size();
+    if (m_picture.isNull() || size.isEmpty()) {
+        setBackground(palette().brush(QPalette::Dark)); // the workspace colour
+        return;
+    }
+    setBackground(QBrush(QPixmap::fromImage(
+        m_picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation))));
+}
+
+void MdiWorkspace::resizeEvent(QResizeEvent *event)
+{
+    QMdiArea::resizeEvent(event);
+    loadPicture();
+    paintBackground();
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The frame's client area: a QMdiArea whose background is the picture file
+// "MDI.BMP" from the program's folder, stretched to the area on every resize.
+// A missing or unreadable file leaves the workspace colour; nothing is
+// reported.
+#include <QDateTime>
+#include <QImage>
+#include <QMdiArea>
+
+class MdiWorkspace : public QMdiArea
+{
+    Q_OBJECT
+public:
+    explicit MdiWorkspace(QString programFolder, QWidget *parent = nullptr);
+
+    bool hasBackgroundPicture() const { return !m_picture.isNull(); }
+    // The picture file looked for: "MDI.BMP" in the program's folder (any
+    // letter case on this platform's case-sensitive file systems).
+    QString pictureFile() const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void loadPicture();
+    void paintBackground();
+
+    QString m_folder;
+    QImage m_picture;
+    QString m_loadedFile;
+    QDateTime m_loadedStamp;
+    qint64 m_loadedSize = -1;
+};

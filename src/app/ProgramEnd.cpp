@@ -1,0 +1,8 @@
+#include "ProgramEnd.h"
+
+#include <QCoreApplication>
+
+void QuitApplication::end(int exitCode)
+{
+    QCoreApplication::exit(exitCode);
+}

@@ -1,0 +1,73 @@
+#include "Shell.h"
+
+#include "MDIForm1.h"
+#include "ShellContext.h"
+#include "frmLogin.h"
+
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QScreen>
+
+static void initAppResources()
+{
+    // The pictures are compiled into this static library.
+    Q_INIT_RESOURCE(app);
+}
+
+Shell::Shell(ShellContext &context, QObject *parent) : QObject(parent), m_context(context)
+{
+    initAppResources();
+}
+
+Shell::~Shell()
+{
+    delete m_main.data();
+    delete m_login.data();
+}
+
+frmLogin *Shell::loginWindow() const
+{
+    return m_login;
+}
+
+MDIForm1 *Shell::mainWindow() const
+{
+    return m_main;
+}
+
+frmLogin *Shell::createLoginWindow()
+{
+    if (!m_login) {
+        m_login = new frmLogin(m_context);
+        m_login->setAttribute(Qt::WA_DeleteOnClose);
+        connect(m_login, &frmLogin::mainWindowRequested, this, &Shell::openMainWindow);
+        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+            QRect r = m_login->frameGeometry();
+            r.moveCenter(screen->availableGeometry().center());
+            m_login->move(r.topLeft());
+        }
+    }
+    return m_login;
+}
+
+void Shell::start(const QString &commandLineText)
+{
+    frmLogin *login = createLoginWindow();
+    login->show();
+    login->raise();
+    login->activateWindow();
+    login->TxtUser->setFocus();
+    login->load(commandLineText);
+}
+
+void Shell::openMainWindow()
+{
+    if (m_main)
+        return;
+    m_main = new MDIForm1(m_context, m_login);
+    m_main->load();
+    m_main->showMaximized();
+    m_main->raise();
+    m_main->activateWindow();
+    Q_EMIT mainWindowOpened();
+}
