@@ -1,4 +1,7 @@
-// tarvessa-mkdemo <db-file>
+// tarvessa-mkdemo <db-file> [--frontend-port N]
+//
+// With --frontend-port the front-end settings row points at that loopback
+// port (the demo starts the simulator on a free port first).
 //
 // Deletes the file and creates the demo database in its place: the embedded
 // schema, then the demo data, both compiled into this executable so it works
@@ -46,8 +49,18 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 2 || args.at(1).startsWith(u'-'))
-        return fail(QStringLiteral("usage: tarvessa-mkdemo <db-file>"));
+    QString port;
+    if (args.size() == 4 && args.at(2) == QLatin1String("--frontend-port")) {
+        bool ok = false;
+        const uint n = args.at(3).toUInt(&ok);
+        if (!ok || n == 0 || n > 65535)
+            return fail(QStringLiteral("--frontend-port takes a port number, not %1").arg(args.at(3)));
+        port = QString::number(n);
+    } else if (args.size() != 2) {
+        return fail(QStringLiteral("usage: tarvessa-mkdemo <db-file> [--frontend-port N]"));
+    }
+    if (args.at(1).startsWith(u'-'))
+        return fail(QStringLiteral("usage: tarvessa-mkdemo <db-file> [--frontend-port N]"));
     const QString path = QFileInfo(args.at(1)).absoluteFilePath();
 
     if (QFileInfo::exists(path) && !QFile::remove(path))
@@ -75,6 +88,11 @@ int main(int argc, char **argv)
             QFile::remove(path);
             return fail(*s.error);
         }
+    }
+    if (!port.isEmpty()) {
+        const DbStatus s = db.exec(QStringLiteral("UPDATE 报销报文前置机配置 SET 前置机端口 = ?"), {port});
+        if (!s.ok())
+            return fail(*s.error);
     }
     const std::optional<PaymentStateCounts> counts = countPaymentStates(db, &error);
     if (!counts)
