@@ -8,10 +8,11 @@
 // How long one exchange may take before it counts as a transport failure.
 constexpr int DefaultTransportTimeoutMs = 60 * 1000;
 
-// Posts `requestText` (UTF-8) to `url` with the header "CONTENT-TYPE:
-// application/xml" and its Content-Length, over a fresh network access
-// manager, and waits in a local event loop (the window keeps handling events)
-// for the whole response. Returns its body decoded by the charset the
+// Posts `requestText` (UTF-8) to `url` as one HTTP/1.1 request with the
+// header "CONTENT-TYPE: application/xml" and its Content-Length (and the Host
+// line HTTP/1.1 requires), over a fresh connection, never sent twice, and
+// waits in a local event loop (the window keeps handling events) for the
+// whole response. Returns its body decoded by the charset the
 // response declares, whatever the HTTP status. Returns empty text when the
 // transport fails (name not resolved, refused, reset, an invalid URL) or when
 // `transportTimeoutMs` passes first (0 or less: no time-out).
