@@ -221,7 +221,7 @@ void HttpServer::answerMessage(QTcpSocket *socket, const QByteArray &body)
     case Fault::Slow: {
         QPointer<QTcpSocket> guarded(socket);
         const QString document = result.document;
-        QTimer::singleShot(m_settings.slowSeconds * 1000, this, [this, guarded, document] {
+        QTimer::singleShot(m_settings.slowSeconds * 1000, Qt::PreciseTimer, this, [this, guarded, document] {
             if (guarded && guarded->state() == QAbstractSocket::ConnectedState)
                 sendAnswerDocument(guarded, document, Fault::None);
         });
