@@ -49,7 +49,8 @@ HttpAnswer post(const QString &url, const QByteArray &body, int waitMs = 15000)
         a.contentType = reply->rawHeader("Content-Type");
         a.body = reply->readAll();
         const qsizetype at = a.contentType.toLower().indexOf("charset=");
-        const QByteArray charset = at >= 0 ? a.contentType.mid(at + 8).trimmed() : QByteArray("UTF-8");
+        const QByteArray charset =
+            at >= 0 ? a.contentType.mid(at + 8).trimmed() : QByteArray("UTF-8");
         QStringDecoder decoder(charset.constData());
         a.text = decoder.isValid() ? decoder.decode(a.body) : QString();
     } else {
@@ -60,13 +61,15 @@ HttpAnswer post(const QString &url, const QByteArray &body, int waitMs = 15000)
 }
 
 // The client's envelope: lines ending in CR LF, blanks for indentation.
-QByteArray message(const QString &trncod, const QStringList &bodyLines, const QString &operatorCode = u"demo01"_s)
+QByteArray message(const QString &trncod, const QStringList &bodyLines,
+                   const QString &operatorCode = u"demo01"_s)
 {
     QStringList lines = {u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>"_s,
                          u"<bocb2e version=\"120\" locale=\"zh_CN\">"_s,
                          u"<head>"_s,
                          u"  <termid>E0000123</termid>"_s,
-                         u"  <trnid>"_s + QDateTime::currentDateTime().toString(u"yyMMddhhmmss"_s) + u"</trnid>"_s,
+                         u"  <trnid>"_s + QDateTime::currentDateTime().toString(u"yyMMddhhmmss"_s) +
+                             u"</trnid>"_s,
                          u"  <custid>300118765</custid>"_s,
                          u"  <cusopr>"_s + operatorCode + u"</cusopr>"_s,
                          u"  <trncod>"_s + trncod + u"</trncod>"_s,
@@ -82,7 +85,8 @@ QByteArray signInMessage(const QString &password, const QString &operatorCode = 
 {
     return message(u"b2e0001"_s,
                    {u"    <b2e0001-rq>"_s,
-                    u"      <custdt>"_s + QDateTime::currentDateTime().toString(u"yyyyMMddhhmmss"_s) + u"</custdt>"_s,
+                    u"      <custdt>"_s +
+                        QDateTime::currentDateTime().toString(u"yyyyMMddhhmmss"_s) + u"</custdt>"_s,
                     u"      <oprpwd>"_s + password + u"</oprpwd>"_s, u"    </b2e0001-rq>"_s},
                    operatorCode);
 }
@@ -99,29 +103,43 @@ struct TransferFields
 
 QByteArray privateTransfer(const TransferFields &f)
 {
-    return message(u"b2e0061"_s,
-                   {u"    <transtype></transtype>"_s, u"    <b2e0061-rq>"_s,
-                    u"      <insid>"_s + f.insid + u"</insid>"_s, u"      <obssid></obssid>"_s,
-                    u"      <fractn>"_s, u"        <fribkn>104100000004</fribkn>"_s,
-                    u"        <actacn>"_s + f.payerAccount + u"</actacn>"_s,
-                    u"        <actnam>示例物业管理有限公司</actnam>"_s, u"      </fractn>"_s,
-                    u"      <toactn>"_s, u"        <toibkn></toibkn>"_s, u"        <acttyp></acttyp>"_s,
-                    u"        <actacn>"_s + f.payeeAccount + u"</actacn>"_s,
-                    u"        <toname>"_s + f.payeeName + u"</toname>"_s,
-                    u"        <tobknm>中国工商银行示例支行</tobknm>"_s, u"        <toaddr></toaddr>"_s,
-                    u"        <email></email>"_s, u"      </toactn>"_s,
-                    u"      <trnamt>"_s + f.amount + u"</trnamt>"_s, u"      <trncur>CNY</trncur>"_s,
-                    u"      <priolv>0</priolv>"_s, u"      <cuspriolv>0</cuspriolv>"_s,
-                    u"      <furinfo>"_s + f.memo + u"</furinfo>"_s,
-                    u"      <trfdate>"_s + QDate::currentDate().toString(u"yyyyMMdd"_s) + u"</trfdate>"_s,
-                    u"      <trftime></trftime>"_s, u"      <comacn></comacn>"_s, u"      <bocflag>0</bocflag>"_s,
-                    u"    </b2e0061-rq>"_s});
+    return message(
+        u"b2e0061"_s,
+        {u"    <transtype></transtype>"_s,
+         u"    <b2e0061-rq>"_s,
+         u"      <insid>"_s + f.insid + u"</insid>"_s,
+         u"      <obssid></obssid>"_s,
+         u"      <fractn>"_s,
+         u"        <fribkn>104100000004</fribkn>"_s,
+         u"        <actacn>"_s + f.payerAccount + u"</actacn>"_s,
+         u"        <actnam>示例物业管理有限公司</actnam>"_s,
+         u"      </fractn>"_s,
+         u"      <toactn>"_s,
+         u"        <toibkn></toibkn>"_s,
+         u"        <acttyp></acttyp>"_s,
+         u"        <actacn>"_s + f.payeeAccount + u"</actacn>"_s,
+         u"        <toname>"_s + f.payeeName + u"</toname>"_s,
+         u"        <tobknm>中国工商银行示例支行</tobknm>"_s,
+         u"        <toaddr></toaddr>"_s,
+         u"        <email></email>"_s,
+         u"      </toactn>"_s,
+         u"      <trnamt>"_s + f.amount + u"</trnamt>"_s,
+         u"      <trncur>CNY</trncur>"_s,
+         u"      <priolv>0</priolv>"_s,
+         u"      <cuspriolv>0</cuspriolv>"_s,
+         u"      <furinfo>"_s + f.memo + u"</furinfo>"_s,
+         u"      <trfdate>"_s + QDate::currentDate().toString(u"yyyyMMdd"_s) + u"</trfdate>"_s,
+         u"      <trftime></trftime>"_s,
+         u"      <comacn></comacn>"_s,
+         u"      <bocflag>0</bocflag>"_s,
+         u"    </b2e0061-rq>"_s});
 }
 
 QByteArray byInstruction(const QString &trncod, const QString &insid)
 {
-    return message(trncod, {u"    <"_s + trncod + u"-rq>"_s, u"        <insid>"_s + insid + u"</insid>"_s,
-                            u"        <obssid></obssid>"_s, u"    </"_s + trncod + u"-rq>"_s});
+    return message(trncod,
+                   {u"    <"_s + trncod + u"-rq>"_s, u"        <insid>"_s + insid + u"</insid>"_s,
+                    u"        <obssid></obssid>"_s, u"    </"_s + trncod + u"-rq>"_s});
 }
 
 QByteArray accountQuery(const QDate &day, int begnum, const QString &account = u"745866231234"_s)
@@ -130,27 +148,41 @@ QByteArray accountQuery(const QDate &day, int begnum, const QString &account = u
     return message(u"b2e0035"_s,
                    {u"    <b2e0035-rq>"_s, u"      <ibknum>104100000004</ibknum>"_s,
                     u"      <actacn>"_s + account + u"</actacn>"_s, u"      <type>2001</type>"_s,
-                    u"      <datescope>"_s, u"        <from>"_s + d + u"</from>"_s, u"        <to>"_s + d + u"</to>"_s,
-                    u"      </datescope>"_s, u"      <amountscope>"_s, u"        <from></from>"_s,
-                    u"        <to></to>"_s, u"      </amountscope>"_s,
+                    u"      <datescope>"_s, u"        <from>"_s + d + u"</from>"_s,
+                    u"        <to>"_s + d + u"</to>"_s, u"      </datescope>"_s,
+                    u"      <amountscope>"_s, u"        <from></from>"_s, u"        <to></to>"_s,
+                    u"      </amountscope>"_s,
                     u"      <begnum>"_s + QString::number(begnum) + u"</begnum>"_s,
-                    u"      <recnum>50</recnum>"_s, u"      <direction>0</direction>"_s, u"    </b2e0035-rq>"_s});
+                    u"      <recnum>50</recnum>"_s, u"      <direction>0</direction>"_s,
+                    u"    </b2e0035-rq>"_s});
 }
 
 QByteArray receiptQuery(const QString &trncod, const QDate &day)
 {
     const QString d = day.toString(u"yyyyMMdd"_s);
-    return message(trncod,
-                   {u"    <"_s + trncod + u"-rq>"_s, u"      <tratype>A</tratype>"_s, u"      <amtscope>"_s,
-                    u"        <minamt>0</minamt>"_s, u"        <maxamt>10001200.49</maxamt>"_s,
-                    u"      </amtscope>"_s, u"      <datescope>"_s, u"        <from>"_s + d + u"</from>"_s,
-                    u"        <to>"_s + d + u"</to>"_s, u"      </datescope>"_s, u"      <domaccount>"_s,
-                    u"        <transact></transact>"_s, u"        <transname></transname>"_s,
-                    u"      </domaccount>"_s, u"      <insid>1001_20240506140509</insid>"_s,
-                    u"      <multidata>"_s, u"        <confirmdata>"_s,
-                    u"          <actacn>745866231234</actacn>"_s, u"          <ibknum></ibknum>"_s,
-                    u"        </confirmdata>"_s, u"      </multidata>"_s, u"      <emptyflag>N</emptyflag>"_s,
-                    u"    </"_s + trncod + u"-rq>"_s});
+    return message(trncod, {u"    <"_s + trncod + u"-rq>"_s,
+                            u"      <tratype>A</tratype>"_s,
+                            u"      <amtscope>"_s,
+                            u"        <minamt>0</minamt>"_s,
+                            u"        <maxamt>10001200.49</maxamt>"_s,
+                            u"      </amtscope>"_s,
+                            u"      <datescope>"_s,
+                            u"        <from>"_s + d + u"</from>"_s,
+                            u"        <to>"_s + d + u"</to>"_s,
+                            u"      </datescope>"_s,
+                            u"      <domaccount>"_s,
+                            u"        <transact></transact>"_s,
+                            u"        <transname></transname>"_s,
+                            u"      </domaccount>"_s,
+                            u"      <insid>1001_20240506140509</insid>"_s,
+                            u"      <multidata>"_s,
+                            u"        <confirmdata>"_s,
+                            u"          <actacn>745866231234</actacn>"_s,
+                            u"          <ibknum></ibknum>"_s,
+                            u"        </confirmdata>"_s,
+                            u"      </multidata>"_s,
+                            u"      <emptyflag>N</emptyflag>"_s,
+                            u"    </"_s + trncod + u"-rq>"_s});
 }
 
 // The client's tag rule: the text after the first "<tag>" up to the first "</tag>".
@@ -197,7 +229,10 @@ protected:
         QString error;
         ASSERT_TRUE(sim->start(&error)) << error.toStdString();
     }
-    HttpAnswer send(const QByteArray &body, int waitMs = 15000) { return post(sim->url(), body, waitMs); }
+    HttpAnswer send(const QByteArray &body, int waitMs = 15000)
+    {
+        return post(sim->url(), body, waitMs);
+    }
     void signIn()
     {
         const HttpAnswer a = send(signInMessage(u"Demo2026"_s));
@@ -241,7 +276,8 @@ TEST_F(Simulator, MessagesNeedASignInAndWellFormedXml)
     // Without a sign-in a transfer is refused, and nothing is booked.
     EXPECT_EQ(codeOf(send(privateTransfer({})), u"b2e0061"_s), u"B004"_s);
     signIn();
-    const HttpAnswer broken = send("<?xml version=\"1.0\"?>\r\n<bocb2e><head><trncod>b2e0007</trncod></head>");
+    const HttpAnswer broken =
+        send("<?xml version=\"1.0\"?>\r\n<bocb2e><head><trncod>b2e0007</trncod></head>");
     EXPECT_EQ(broken.status, 200);
     EXPECT_EQ(tag(broken.text, u"rspcod"_s), u"B002"_s);
     EXPECT_TRUE(isWellFormedXml(broken.body));
@@ -249,7 +285,8 @@ TEST_F(Simulator, MessagesNeedASignInAndWellFormedXml)
     EXPECT_EQ(tag(unknown.text, u"rspcod"_s), u"B005"_s);
     EXPECT_TRUE(isWellFormedXml(unknown.body));
     // The transfer refused before the sign-in was not remembered.
-    EXPECT_EQ(codeOf(send(byInstruction(u"b2e0007"_s, TransferFields{}.insid)), u"b2e0007"_s), u"B030"_s);
+    EXPECT_EQ(codeOf(send(byInstruction(u"b2e0007"_s, TransferFields{}.insid)), u"b2e0007"_s),
+              u"B030"_s);
 }
 
 TEST_F(Simulator, TransferIsCheckedAcceptedOnceAndRepeatRejected)
@@ -269,11 +306,14 @@ TEST_F(Simulator, TransferIsCheckedAcceptedOnceAndRepeatRejected)
         return f;
     };
     const QList<Row> rejected = {
-        {"other paying account", with([](TransferFields &f) { f.payerAccount = u"111122223333"_s; }), u"B020"_s},
-        {"payee account not digits", with([](TransferFields &f) { f.payeeAccount = u"62-22"_s; }), u"B021"_s},
+        {"other paying account",
+         with([](TransferFields &f) { f.payerAccount = u"111122223333"_s; }), u"B020"_s},
+        {"payee account not digits", with([](TransferFields &f) { f.payeeAccount = u"62-22"_s; }),
+         u"B021"_s},
         {"empty payee name", with([](TransferFields &f) { f.payeeName.clear(); }), u"B021"_s},
         {"one decimal", with([](TransferFields &f) { f.amount = u"12.5"_s; }), u"B022"_s},
-        {"thousands separator", with([](TransferFields &f) { f.amount = u"1,200.50"_s; }), u"B022"_s},
+        {"thousands separator", with([](TransferFields &f) { f.amount = u"1,200.50"_s; }),
+         u"B022"_s},
         {"zero amount", with([](TransferFields &f) { f.amount = u"0.00"_s; }), u"B022"_s},
         {"empty instruction number", with([](TransferFields &f) { f.insid.clear(); }), u"B024"_s},
     };
@@ -283,7 +323,8 @@ TEST_F(Simulator, TransferIsCheckedAcceptedOnceAndRepeatRejected)
         EXPECT_EQ(codeOf(a, u"b2e0061"_s), row.code) << a.text.toStdString();
     }
     // None of the rejected ones was remembered: the same number is accepted now.
-    EXPECT_EQ(codeOf(send(privateTransfer(with([](TransferFields &) {}))), u"b2e0061"_s), u"B001"_s);
+    EXPECT_EQ(codeOf(send(privateTransfer(with([](TransferFields &) {}))), u"b2e0061"_s),
+              u"B001"_s);
 
     const HttpAnswer first = send(privateTransfer({}));
     EXPECT_EQ(codeOf(first, u"b2e0061"_s), u"B001"_s);
@@ -323,12 +364,14 @@ TEST_F(Simulator, StatusRunsThroughTransitToTheOutcomeOfThePayeeAccount)
         for (int i = 0; i < 4; ++i)
             seen << codeOf(send(byInstruction(u"b2e0007"_s, f.insid)), u"b2e0007"_s);
         EXPECT_EQ(seen, (QStringList{u"B059"_s, u"B054"_s, row.finalCode, row.finalCode}));
-        EXPECT_EQ(codeOf(send(byInstruction(u"b2e0006"_s, f.insid)), u"b2e0006"_s), row.arrivalCode);
+        EXPECT_EQ(codeOf(send(byInstruction(u"b2e0006"_s, f.insid)), u"b2e0006"_s),
+                  row.arrivalCode);
         // A paid instruction stays taken; one that moved no money may be sent again.
         const QString again = codeOf(send(privateTransfer(f)), u"b2e0061"_s);
         EXPECT_EQ(again, row.finalCode == u"B001"_s ? u"B023"_s : u"B001"_s);
     }
-    EXPECT_EQ(codeOf(send(byInstruction(u"b2e0007"_s, u"1001_unknown"_s)), u"b2e0007"_s), u"B030"_s);
+    EXPECT_EQ(codeOf(send(byInstruction(u"b2e0007"_s, u"1001_unknown"_s)), u"b2e0007"_s),
+              u"B030"_s);
     EXPECT_EQ(codeOf(send(byInstruction(u"b2e0006"_s, QString())), u"b2e0006"_s), u"B030"_s);
 }
 
@@ -418,14 +461,16 @@ TEST_F(Simulator, StateFileKeepsTransfersAcrossRestarts)
     startWith({u"--state"_s, state});
     signIn();
     ASSERT_EQ(codeOf(send(privateTransfer({})), u"b2e0061"_s), u"B001"_s);
-    EXPECT_EQ(codeOf(send(byInstruction(u"b2e0007"_s, TransferFields{}.insid)), u"b2e0007"_s), u"B059"_s);
+    EXPECT_EQ(codeOf(send(byInstruction(u"b2e0007"_s, TransferFields{}.insid)), u"b2e0007"_s),
+              u"B059"_s);
     sim.reset();
 
     startWith({u"--state"_s, state});
     signIn(); // sign-ins are not kept
     EXPECT_EQ(codeOf(send(privateTransfer({})), u"b2e0061"_s), u"B023"_s);
     // The status count went on from where it was.
-    EXPECT_EQ(codeOf(send(byInstruction(u"b2e0007"_s, TransferFields{}.insid)), u"b2e0007"_s), u"B054"_s);
+    EXPECT_EQ(codeOf(send(byInstruction(u"b2e0007"_s, TransferFields{}.insid)), u"b2e0007"_s),
+              u"B054"_s);
 }
 
 TEST(SimulatorStart, RefusesAStateFileItCannotReadAndLeavesItAlone)

@@ -58,7 +58,8 @@ bool SimulatorProcess::start(QString *error)
         return failed(u"cannot start %1: %2"_s.arg(executablePath(), m_process.errorString()));
 
     // The ready line: "frontend-sim listening on 127.0.0.1:<port><path>".
-    static const QRegularExpression ready(u"^frontend-sim listening on ([0-9.]+):(\\d+)(/\\S*)\\s*$"_s);
+    static const QRegularExpression ready(
+        u"^frontend-sim listening on ([0-9.]+):(\\d+)(/\\S*)\\s*$"_s);
     const QDeadlineTimer deadline(10000);
     QByteArray out;
     while (!deadline.hasExpired()) {
@@ -73,7 +74,8 @@ bool SimulatorProcess::start(QString *error)
             return true;
         }
         if (m_process.state() == QProcess::NotRunning)
-            return failed(u"the simulator ended (exit code %1) before it was ready"_s.arg(m_process.exitCode()));
+            return failed(u"the simulator ended (exit code %1) before it was ready"_s.arg(
+                m_process.exitCode()));
         m_process.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())));
     }
     return failed(u"the simulator did not print its ready line within 10 s"_s);

@@ -19,8 +19,9 @@ const QString AccountReceiptCode = u"b2e0377"_s;
 
 bool isKnownTransaction(const QString &trncod)
 {
-    static const QStringList known = {SignInCode, PrivateTransferCode, CorporateTransferCode, StatusCode,
-                                      ArrivalCode, AccountCode, ReceiptCode, AccountReceiptCode};
+    static const QStringList known = {SignInCode,  PrivateTransferCode, CorporateTransferCode,
+                                      StatusCode,  ArrivalCode,         AccountCode,
+                                      ReceiptCode, AccountReceiptCode};
     return known.contains(trncod);
 }
 
@@ -48,7 +49,8 @@ FrontEnd::FrontEnd(const FrontEndSettings &settings, Ledger &ledger)
 {
 }
 
-FrontEnd::Result FrontEnd::error(const AnswerHead &head, const QString &code, const QString &message)
+FrontEnd::Result FrontEnd::error(const AnswerHead &head, const QString &code,
+                                 const QString &message)
 {
     AnswerWriter w(head);
     // The transaction's wrapper only for a code this front-end knows: the
@@ -77,8 +79,8 @@ FrontEnd::Result FrontEnd::handle(const QByteArray &body, const QDateTime &now, 
     const XmlElement *h = doc->child(u"head");
     if (!h)
         return error({}, rsp::Malformed, u"报文格式错误：缺少head"_s);
-    const AnswerHead head{h->value(u"termid"), h->value(u"trnid"), h->value(u"custid"), h->value(u"cusopr"),
-                          h->value(u"trncod")};
+    const AnswerHead head{h->value(u"termid"), h->value(u"trnid"), h->value(u"custid"),
+                          h->value(u"cusopr"), h->value(u"trncod")};
     if (!isKnownTransaction(head.trncod))
         return error(head, rsp::UnknownTransaction, u"不支持的交易码："_s + head.trncod);
     const XmlElement *trn = doc->find(u"trans/trn-"_s + head.trncod + u"-rq"_s);
@@ -109,7 +111,8 @@ FrontEnd::Result FrontEnd::handle(const QByteArray &body, const QDateTime &now, 
     return receiptFile(*groups.first(), head);
 }
 
-FrontEnd::Result FrontEnd::signIn(const XmlElement &rq, AnswerHead head, const QString &sessionKey, bool refuse)
+FrontEnd::Result FrontEnd::signIn(const XmlElement &rq, AnswerHead head, const QString &sessionKey,
+                                  bool refuse)
 {
     if (!matches(u"\\d{14}"_s, rq.value(u"custdt")))
         return error(head, rsp::Malformed, u"报文格式错误：custdt应为14位日期时间"_s);
@@ -193,7 +196,8 @@ FrontEnd::Result FrontEnd::transfer(const QList<const XmlElement *> &groups, con
     return result;
 }
 
-FrontEnd::Result FrontEnd::transferStatus(const QList<const XmlElement *> &groups, const AnswerHead &head)
+FrontEnd::Result FrontEnd::transferStatus(const QList<const XmlElement *> &groups,
+                                          const AnswerHead &head)
 {
     Result result{{}, head.trncod, {}, false};
     AnswerWriter w(head);

@@ -18,8 +18,8 @@ struct FrontEndSettings
     QString operatorCode = QStringLiteral("demo01");
     QString password = QStringLiteral("Demo2026");
     QString account = QStringLiteral("745866231234"); // the company's paying account
-    bool shortInsid = false;     // bookings report the last 12 characters of the instruction number
-    bool requireSignIn = true;   // messages other than sign-in need a signed-in operator
+    bool shortInsid = false;   // bookings report the last 12 characters of the instruction number
+    bool requireSignIn = true; // messages other than sign-in need a signed-in operator
 };
 
 // Answer codes of this front-end. "B001" is success everywhere; the transfer
@@ -69,7 +69,8 @@ public:
 
 private:
     Result signIn(const XmlElement &rq, AnswerHead head, const QString &sessionKey, bool refuse);
-    Result transfer(const QList<const XmlElement *> &groups, const AnswerHead &head, const QDateTime &now);
+    Result transfer(const QList<const XmlElement *> &groups, const AnswerHead &head,
+                    const QDateTime &now);
     Result transferStatus(const QList<const XmlElement *> &groups, const AnswerHead &head);
     Result arrival(const QList<const XmlElement *> &groups, const AnswerHead &head);
     Result accountTransactions(const XmlElement &rq, const AnswerHead &head);

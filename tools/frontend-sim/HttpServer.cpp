@@ -23,9 +23,10 @@ void console(const QString &line)
 }
 } // namespace
 
-HttpServer::HttpServer(FrontEnd &frontEnd, Ledger &ledger, FaultPlan &faults, const ServerSettings &settings,
-                       QObject *parent)
-    : QObject(parent), m_frontEnd(frontEnd), m_ledger(ledger), m_faults(faults), m_settings(settings)
+HttpServer::HttpServer(FrontEnd &frontEnd, Ledger &ledger, FaultPlan &faults,
+                       const ServerSettings &settings, QObject *parent)
+    : QObject(parent), m_frontEnd(frontEnd), m_ledger(ledger), m_faults(faults),
+      m_settings(settings)
 {
     connect(&m_server, &QTcpServer::newConnection, this, &HttpServer::onNewConnection);
 }
@@ -66,7 +67,8 @@ void HttpServer::onReadyRead(QTcpSocket *socket)
     if (headerEnd < 0) {
         if (c.buffer.size() > MaxHeaderBytes) {
             c.answered = true;
-            send(socket, 431, "Request Header Fields Too Large", "text/plain", "header too large\n");
+            send(socket, 431, "Request Header Fields Too Large", "text/plain",
+                 "header too large\n");
         }
         return;
     }
@@ -98,7 +100,8 @@ void HttpServer::onReadyRead(QTcpSocket *socket)
     const QByteArray method = requestLine.at(0);
     if (chunked) {
         c.answered = true;
-        send(socket, 501, "Not Implemented", "text/plain", "chunked request bodies are not supported\n");
+        send(socket, 501, "Not Implemented", "text/plain",
+             "chunked request bodies are not supported\n");
         return;
     }
     if (contentLength == -2 || contentLength > MaxBodyBytes) {
@@ -156,7 +159,8 @@ void HttpServer::answerControl(QTcpSocket *socket, const QByteArray &body)
         return;
     }
     bool ok = true;
-    const int count = form.hasQueryItem(u"count"_s) ? form.queryItemValue(u"count"_s).toInt(&ok) : 1;
+    const int count =
+        form.hasQueryItem(u"count"_s) ? form.queryItemValue(u"count"_s).toInt(&ok) : 1;
     if (!ok) {
         send(socket, 400, "Bad Request", "text/plain", "count must be a whole number\n");
         return;
@@ -188,16 +192,19 @@ void HttpServer::answerMessage(QTcpSocket *socket, const QByteArray &body)
         socket->disconnectFromHost();
         return;
     case Fault::Garbage:
-        socket->write(QByteArray::fromHex("00ff13a7") + "\x1b[2J%%%%&&&&" + QByteArray::fromHex("deadbeef0d0a"));
+        socket->write(QByteArray::fromHex("00ff13a7") + "\x1b[2J%%%%&&&&" +
+                      QByteArray::fromHex("deadbeef0d0a"));
         socket->disconnectFromHost();
         return;
     case Fault::Http500:
         send(socket, 500, "Internal Server Error", "text/html; charset=UTF-8",
              "<!DOCTYPE html>\r\n<html><head><title>500 Internal Server Error</title></head>\r\n"
-             "<body><h1>Internal Server Error</h1><p>The server encountered an internal error.</p></body></html>\r\n");
+             "<body><h1>Internal Server Error</h1><p>The server encountered an internal "
+             "error.</p></body></html>\r\n");
         return;
     case Fault::NotXml:
-        send(socket, 200, "OK", "application/xml; charset=UTF-8", "ERROR 0x80004005: service not available\r\n");
+        send(socket, 200, "OK", "application/xml; charset=UTF-8",
+             "ERROR 0x80004005: service not available\r\n");
         return;
     default:
         break;
@@ -210,7 +217,8 @@ void HttpServer::answerMessage(QTcpSocket *socket, const QByteArray &body)
     if (result.changed && !m_settings.stateFile.isEmpty()) {
         QString error;
         if (!m_ledger.save(m_settings.stateFile, &error))
-            console(u"frontend-sim: cannot write the state file %1: %2"_s.arg(m_settings.stateFile, error));
+            console(u"frontend-sim: cannot write the state file %1: %2"_s.arg(m_settings.stateFile,
+                                                                              error));
     }
 
     switch (fault) {
@@ -221,10 +229,11 @@ void HttpServer::answerMessage(QTcpSocket *socket, const QByteArray &body)
     case Fault::Slow: {
         QPointer<QTcpSocket> guarded(socket);
         const QString document = result.document;
-        QTimer::singleShot(m_settings.slowSeconds * 1000, Qt::PreciseTimer, this, [this, guarded, document] {
-            if (guarded && guarded->state() == QAbstractSocket::ConnectedState)
-                sendAnswerDocument(guarded, document, Fault::None);
-        });
+        QTimer::singleShot(m_settings.slowSeconds * 1000, Qt::PreciseTimer, this,
+                           [this, guarded, document] {
+                               if (guarded && guarded->state() == QAbstractSocket::ConnectedState)
+                                   sendAnswerDocument(guarded, document, Fault::None);
+                           });
         return;
     }
     default:
@@ -241,12 +250,12 @@ void HttpServer::sendAnswerDocument(QTcpSocket *socket, const QString &document,
         return;
     }
     const QByteArray bytes = (xmlDeclaration(u"UTF-8"_s) + document).toUtf8();
-    send(socket, 200, "OK", fault == Fault::NoCharset ? "application/xml" : "application/xml; charset=UTF-8",
-         bytes);
+    send(socket, 200, "OK",
+         fault == Fault::NoCharset ? "application/xml" : "application/xml; charset=UTF-8", bytes);
 }
 
-void HttpServer::send(QTcpSocket *socket, int status, const QByteArray &reason, const QByteArray &contentType,
-                      const QByteArray &body)
+void HttpServer::send(QTcpSocket *socket, int status, const QByteArray &reason,
+                      const QByteArray &contentType, const QByteArray &body)
 {
     QByteArray response = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason + "\r\n";
     response += "Content-Type: " + contentType + "\r\n";

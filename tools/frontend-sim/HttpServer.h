@@ -30,8 +30,8 @@ public:
     // for the slow fault.
     static QString controlPath() { return QStringLiteral("/__control"); }
 
-    HttpServer(FrontEnd &frontEnd, Ledger &ledger, FaultPlan &faults, const ServerSettings &settings,
-               QObject *parent = nullptr);
+    HttpServer(FrontEnd &frontEnd, Ledger &ledger, FaultPlan &faults,
+               const ServerSettings &settings, QObject *parent = nullptr);
 
     // Listens on 127.0.0.1 only; port 0 takes a free port.
     bool listen(quint16 port, QString *error);
@@ -46,12 +46,13 @@ private:
 
     void onNewConnection();
     void onReadyRead(QTcpSocket *socket);
-    void dispatch(QTcpSocket *socket, const QByteArray &method, const QByteArray &target, const QByteArray &body);
+    void dispatch(QTcpSocket *socket, const QByteArray &method, const QByteArray &target,
+                  const QByteArray &body);
     void answerMessage(QTcpSocket *socket, const QByteArray &body);
     void answerControl(QTcpSocket *socket, const QByteArray &body);
     void sendAnswerDocument(QTcpSocket *socket, const QString &document, Fault fault);
-    void send(QTcpSocket *socket, int status, const QByteArray &reason, const QByteArray &contentType,
-              const QByteArray &body);
+    void send(QTcpSocket *socket, int status, const QByteArray &reason,
+              const QByteArray &contentType, const QByteArray &body);
 
     FrontEnd &m_frontEnd;
     Ledger &m_ledger;

@@ -16,12 +16,14 @@ constexpr int StateVersion = 1;
 // with "OBSS"; the purpose text follows them.
 QString obssPrefix(const QDateTime &at, qint64 serial)
 {
-    return u"OBSS"_s + at.toString(u"yyyyMMddhhmmss"_s) + u"%1"_s.arg(serial, 14, 10, QLatin1Char('0'));
+    return u"OBSS"_s + at.toString(u"yyyyMMddhhmmss"_s) +
+           u"%1"_s.arg(serial, 14, 10, QLatin1Char('0'));
 }
 
 QString bookingSerial(const QDate &day, qint64 serial)
 {
-    return day.toString(u"yyyyMMdd"_s) + u"1"_s + u"%1"_s.arg(serial % 10000000, 7, 10, QLatin1Char('0'));
+    return day.toString(u"yyyyMMdd"_s) + u"1"_s +
+           u"%1"_s.arg(serial % 10000000, 7, 10, QLatin1Char('0'));
 }
 } // namespace
 
@@ -115,23 +117,30 @@ TransferState Ledger::currentState(const QString &insid) const
 
 QList<BookedTransaction> Ledger::uninstructed(const QDate &day) const
 {
-    static const QStringList names = {
-        u"海棠湾小区业主委员会"_s, u"李明"_s, u"王芳"_s, u"示例科技有限公司"_s,
-        u"张伟"_s, u"城南商贸有限公司"_s, u"刘洋"_s, u"陈静"_s,
-        u"示例市自来水有限公司"_s, u"国网示例市供电公司"_s};
-    static const QStringList banks = {
-        u"中国工商银行示例支行"_s, u"中国建设银行示例分行"_s, u"招商银行示例支行"_s,
-        u"中国银行示例市分行营业部"_s, u"中国农业银行示例支行"_s};
-    static const QStringList purposes = {
-        u"物业管理费"_s, u"停车费"_s, u"商铺租金"_s, u"代收水费"_s,
-        u"代收电费"_s, u"装修押金"_s, u"维修基金"_s};
+    static const QStringList names = {u"海棠湾小区业主委员会"_s,
+                                      u"李明"_s,
+                                      u"王芳"_s,
+                                      u"示例科技有限公司"_s,
+                                      u"张伟"_s,
+                                      u"城南商贸有限公司"_s,
+                                      u"刘洋"_s,
+                                      u"陈静"_s,
+                                      u"示例市自来水有限公司"_s,
+                                      u"国网示例市供电公司"_s};
+    static const QStringList banks = {u"中国工商银行示例支行"_s, u"中国建设银行示例分行"_s,
+                                      u"招商银行示例支行"_s, u"中国银行示例市分行营业部"_s,
+                                      u"中国农业银行示例支行"_s};
+    static const QStringList purposes = {u"物业管理费"_s, u"停车费"_s,   u"商铺租金"_s,
+                                         u"代收水费"_s,   u"代收电费"_s, u"装修押金"_s,
+                                         u"维修基金"_s};
 
     // Seeded by the date: the same day always gives the same transactions.
     QRandomGenerator rng(quint32(day.year() * 10000 + day.month() * 100 + day.day()));
     QList<BookedTransaction> out;
     for (int i = 0; i < m_extraPerDay; ++i) {
         BookedTransaction b;
-        b.vchnum = day.toString(u"yyyyMMdd"_s) + u"9"_s + u"%1"_s.arg(i + 1, 7, 10, QLatin1Char('0'));
+        b.vchnum =
+            day.toString(u"yyyyMMdd"_s) + u"9"_s + u"%1"_s.arg(i + 1, 7, 10, QLatin1Char('0'));
         b.date = day;
         b.time = QTime(8, 0).addSecs(rng.bounded(9 * 3600));
         b.toName = names.at(rng.bounded(int(names.size())));
@@ -156,13 +165,15 @@ QList<BookedTransaction> Ledger::uninstructed(const QDate &day) const
         // A transfer the company instructed through another channel (the
         // bank's counter or web bank): it has an id this system never gave.
         if (i % 5 == 3)
-            b.insid = u"WEB"_s + day.toString(u"yyyyMMdd"_s) + u"%1"_s.arg(i + 1, 5, 10, QLatin1Char('0'));
+            b.insid = u"WEB"_s + day.toString(u"yyyyMMdd"_s) +
+                      u"%1"_s.arg(i + 1, 5, 10, QLatin1Char('0'));
         out.append(b);
     }
     return out;
 }
 
-QList<BookedTransaction> Ledger::transactions(const QDate &from, const QDate &to, bool shortInsid) const
+QList<BookedTransaction> Ledger::transactions(const QDate &from, const QDate &to,
+                                              bool shortInsid) const
 {
     QList<BookedTransaction> out;
     if (!from.isValid() || !to.isValid() || from > to)
@@ -186,13 +197,14 @@ QList<BookedTransaction> Ledger::transactions(const QDate &from, const QDate &to
         b.furinfo = t.obssid + t.memo;
         out.append(b);
     }
-    std::stable_sort(out.begin(), out.end(), [](const BookedTransaction &a, const BookedTransaction &b) {
-        if (a.date != b.date)
-            return a.date < b.date;
-        if (a.time != b.time)
-            return a.time < b.time;
-        return a.vchnum < b.vchnum;
-    });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const BookedTransaction &a, const BookedTransaction &b) {
+                         if (a.date != b.date)
+                             return a.date < b.date;
+                         if (a.time != b.time)
+                             return a.time < b.time;
+                         return a.vchnum < b.vchnum;
+                     });
     return out;
 }
 
@@ -222,7 +234,8 @@ QJsonObject Ledger::toJson() const
 
 bool Ledger::fromJson(const QJsonObject &object, QString *error)
 {
-    if (object.value(u"version"_s).toInt() != StateVersion || !object.value(u"transfers"_s).isArray()) {
+    if (object.value(u"version"_s).toInt() != StateVersion ||
+        !object.value(u"transfers"_s).isArray()) {
         if (error)
             *error = u"not a front-end simulator state (version %1 expected)"_s.arg(StateVersion);
         return false;

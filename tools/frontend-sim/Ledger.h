@@ -21,17 +21,17 @@ enum class TransferState { InTransit, Paid, Failed, NotProcessed };
 
 struct Transfer
 {
-    QString insid;   // the company's instruction number
-    QString trncod;  // "b2e0061" (private payee) or "b2e0009" (corporate payee)
+    QString insid;  // the company's instruction number
+    QString trncod; // "b2e0061" (private payee) or "b2e0009" (corporate payee)
     QString payerAccount;
     QString payeeAccount;
     QString payeeName;
     QString payeeBank;
-    QString amount;  // as sent, "1234.50"
-    QString memo;    // the instruction's furinfo
+    QString amount; // as sent, "1234.50"
+    QString memo;   // the instruction's furinfo
     QDateTime acceptedAt;
-    QString obssid;  // the bank's own id of the instruction, 32 characters
-    QString vchnum;  // serial number of the booking; empty when nothing was booked
+    QString obssid; // the bank's own id of the instruction, 32 characters
+    QString vchnum; // serial number of the booking; empty when nothing was booked
     int statusQueries = 0;
 };
 
@@ -79,7 +79,8 @@ public:
     // order of date, time and serial number. With shortInsid the instruction
     // number of a booking is cut to its last 12 characters, as some
     // front-end versions report it.
-    QList<BookedTransaction> transactions(const QDate &from, const QDate &to, bool shortInsid) const;
+    QList<BookedTransaction> transactions(const QDate &from, const QDate &to,
+                                          bool shortInsid) const;
     QList<BookedTransaction> uninstructed(const QDate &day) const;
 
     QJsonObject toJson() const;

@@ -75,9 +75,10 @@ std::optional<XmlElement> parseXmlDocument(const QByteArray &bytes, QString *err
     }
     if (reader.hasError() || !root) {
         if (error) {
-            *error = reader.hasError()
-                         ? QStringLiteral("%1 (line %2)").arg(reader.errorString()).arg(reader.lineNumber())
-                         : QStringLiteral("no root element");
+            *error = reader.hasError() ? QStringLiteral("%1 (line %2)")
+                                             .arg(reader.errorString())
+                                             .arg(reader.lineNumber())
+                                       : QStringLiteral("no root element");
         }
         return std::nullopt;
     }

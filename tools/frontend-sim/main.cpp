@@ -43,7 +43,8 @@ bool installSignalHandlers(QCoreApplication &app)
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    return ::sigaction(SIGTERM, &action, nullptr) == 0 && ::sigaction(SIGINT, &action, nullptr) == 0;
+    return ::sigaction(SIGTERM, &action, nullptr) == 0 &&
+           ::sigaction(SIGINT, &action, nullptr) == 0;
 }
 
 int fail(const QString &message)
@@ -71,23 +72,29 @@ int main(int argc, char **argv)
     const FrontEndSettings defaults;
     const ServerSettings serverDefaults;
     QCommandLineParser parser;
-    parser.setApplicationDescription(u"Plays the bank's enterprise front-end (bocb2e XML over HTTP) on 127.0.0.1."_s);
+    parser.setApplicationDescription(
+        u"Plays the bank's enterprise front-end (bocb2e XML over HTTP) on 127.0.0.1."_s);
     parser.addHelpOption();
     parser.addOptions({
         {u"port"_s, u"Port to listen on; 0 takes a free one."_s, u"N"_s, u"0"_s},
         {u"path"_s, u"The message path."_s, u"PATH"_s, serverDefaults.path},
         {u"termid"_s, u"The terminal number the front-end knows."_s, u"ID"_s, defaults.termid},
         {u"custid"_s, u"The customer number the front-end knows."_s, u"ID"_s, defaults.custid},
-        {u"operator"_s, u"The operator code the front-end knows."_s, u"CODE"_s, defaults.operatorCode},
-        {u"password"_s, u"The operator password a sign-in must carry."_s, u"PASSWORD"_s, defaults.password},
+        {u"operator"_s, u"The operator code the front-end knows."_s, u"CODE"_s,
+         defaults.operatorCode},
+        {u"password"_s, u"The operator password a sign-in must carry."_s, u"PASSWORD"_s,
+         defaults.password},
         {u"account"_s, u"The company's paying account number."_s, u"NUMBER"_s, defaults.account},
-        {u"state"_s, u"Keep the accepted transfers in this JSON file (loaded at start, written after each change)."_s,
+        {u"state"_s,
+         u"Keep the accepted transfers in this JSON file (loaded at start, written after each change)."_s,
          u"FILE"_s},
-        {u"fault"_s, u"A fault for every request of this run: "_s + faultNames().join(u", "_s) + u"."_s,
+        {u"fault"_s,
+         u"A fault for every request of this run: "_s + faultNames().join(u", "_s) + u"."_s,
          u"MODE"_s, u"none"_s},
-        {u"short-insid"_s, u"Report the instruction number of a booking cut to its last 12 characters."_s},
-        {u"transit"_s, u"Status queries that see a transfer in transit before its final state."_s, u"N"_s,
-         u"2"_s},
+        {u"short-insid"_s,
+         u"Report the instruction number of a booking cut to its last 12 characters."_s},
+        {u"transit"_s, u"Status queries that see a transfer in transit before its final state."_s,
+         u"N"_s, u"2"_s},
         {u"extra"_s, u"Transactions per day that the company did not instruct."_s, u"N"_s, u"6"_s},
         {u"slow-seconds"_s, u"Delay of the slow fault, in seconds."_s, u"S"_s,
          QString::number(serverDefaults.slowSeconds)},
@@ -134,7 +141,8 @@ int main(int argc, char **argv)
         QString error;
         // A state file that cannot be read is left alone rather than overwritten.
         if (!ledger.load(serverSettings.stateFile, &error))
-            return fail(u"cannot read the state file %1: %2"_s.arg(serverSettings.stateFile, error));
+            return fail(
+                u"cannot read the state file %1: %2"_s.arg(serverSettings.stateFile, error));
     }
 
     if (!installSignalHandlers(app))
@@ -147,6 +155,7 @@ int main(int argc, char **argv)
         return fail(u"cannot listen on 127.0.0.1:%1: %2"_s.arg(port).arg(error));
 
     QTextStream out(stdout);
-    out << "frontend-sim listening on 127.0.0.1:" << server.port() << serverSettings.path << Qt::endl;
+    out << "frontend-sim listening on 127.0.0.1:" << server.port() << serverSettings.path
+        << Qt::endl;
     return app.exec();
 }
