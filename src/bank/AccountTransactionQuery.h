@@ -50,10 +50,10 @@ QStringList accountQueryBody(const AccountQueryParams &params, int startRecord);
 // posts it, writes its record to the account query log and returns the exchange.
 B2eExchange SendAccountTransactionQuery(const B2eChannel &channel, ExchangeLog &log,
                                         const AccountQueryParams &params, int startRecord);
-// The summary of a text (part 0 of an answer): rspcod, rspmsg, and the two
-// counters (0 when their word does not occur).
+// The summary of a text (the piece of an answer before its first
+// <b2e0035-rs>): rspcod, rspmsg, and the two counters (0 when their word does not occur).
 AccountQuerySummary ReadAccountQuerySummary(const QString &text);
-// The summary of a whole answer, read from its part 0.
+// The summary of a whole answer, read from the piece before its first <b2e0035-rs>.
 AccountQuerySummary readAccountAnswerSummary(const QString &answer);
 // One record per <b2e0035-rs> part of the answer, in answer order.
 QList<AccountTransaction> ReadAccountTransactions(const QString &answer);

@@ -25,11 +25,12 @@ int readNotenum(const QString &text);
 // The number a text starts with, as the counters are read; 16-bit range.
 int leadingCount(const QString &text);
 
-// `text` cut at every occurrence of `marker`: part 0 is everything before the
-// first occurrence, part k everything after the k-th up to the next or the end.
-// Without any occurrence there is only part 0, the whole text.
+// `text` cut at every occurrence of `marker`: piece 0 is everything before the
+// first occurrence, piece k everything after the k-th up to the next or the end.
+// Without any occurrence there is only piece 0, the whole text.
 QStringList splitAtMarker(const QString &text, const QString &marker);
 
-// Part 1 of `text` cut at `marker` when the marker occurs, else the whole text:
+// The first piece after `marker` (up to its next occurrence or the end) when
+// the marker occurs, else the whole text:
 // how the status of one transaction's own answer part is found.
 QString firstPartAfter(const QString &text, const QString &marker);

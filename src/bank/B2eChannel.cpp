@@ -3,14 +3,10 @@
 #include "B2eMessage.h"
 #include "Clock.h"
 
-B2eChannel::B2eChannel(QString url, TerminalConfig terminal,
-                       const OperatorCredentials &credentials, Clock &clock,
-                       int transportTimeoutMs)
-    : m_url(std::move(url))
-    , m_terminal(std::move(terminal))
-    , m_credentials(credentials)
-    , m_clock(clock)
-    , m_timeoutMs(transportTimeoutMs)
+B2eChannel::B2eChannel(QString url, TerminalConfig terminal, const OperatorCredentials &credentials,
+                       Clock &clock, int transportTimeoutMs)
+    : m_url(std::move(url)), m_terminal(std::move(terminal)), m_credentials(credentials),
+      m_clock(clock), m_timeoutMs(transportTimeoutMs)
 {
 }
 

@@ -8,8 +8,8 @@ B2eBody &B2eBody::group(int blanks, const QString &tag)
 
 B2eBody &B2eBody::element(int blanks, const QString &name, const QString &value)
 {
-    m_lines.append(QString(blanks, u' ') + u'<' + name + u'>' + escapeB2eValue(value) + QStringLiteral("</")
-                   + name + u'>');
+    m_lines.append(QString(blanks, u' ') + u'<' + name + u'>' + escapeB2eValue(value) +
+                   QStringLiteral("</") + name + u'>');
     return *this;
 }
 

@@ -21,9 +21,7 @@ QByteArray toGbk(const QString &text)
 }
 } // namespace
 
-ExchangeLog::ExchangeLog(QString folder, Clock &clock)
-    : m_folder(std::move(folder))
-    , m_clock(clock)
+ExchangeLog::ExchangeLog(QString folder, Clock &clock) : m_folder(std::move(folder)), m_clock(clock)
 {
 }
 
@@ -98,19 +96,18 @@ QString ExchangeLog::timeText(const QDateTime &t)
 QString ExchangeLog::filePath(ExchangeLogKind kind) const
 {
     const QDateTime now = m_clock.now();
-    const QString stamp =
-        kind == ExchangeLogKind::SignInFailure ? stamp14(now) : stamp8(now);
+    const QString stamp = kind == ExchangeLogKind::SignInFailure ? stamp14(now) : stamp8(now);
     return QDir(m_folder).filePath(fileStem(kind) + u'_' + stamp + QStringLiteral(".Log"));
 }
 
 std::optional<QString> ExchangeLog::write(ExchangeLogKind kind, const B2eExchange &exchange,
                                           const QString &label)
 {
-    QString record = QStringLiteral("返回时间：") + timeText(m_clock.now()) + crlf
-                     + QStringLiteral("接口返回值= ") + crlf + exchange.answer + crlf
-                     + QStringLiteral("接口地址=") + exchange.url + crlf
-                     + (label.isEmpty() ? messageLabel(kind) : label) + crlf
-                     + maskPassword(exchange.request) + crlf + separator(kind) + crlf;
+    QString record = QStringLiteral("返回时间：") + timeText(m_clock.now()) + crlf +
+                     QStringLiteral("接口返回值= ") + crlf + exchange.answer + crlf +
+                     QStringLiteral("接口地址=") + exchange.url + crlf +
+                     (label.isEmpty() ? messageLabel(kind) : label) + crlf +
+                     maskPassword(exchange.request) + crlf + separator(kind) + crlf;
     // The status query log leaves an empty line after each record.
     if (kind == ExchangeLogKind::TransferStatusQuery)
         record += crlf;
@@ -119,9 +116,9 @@ std::optional<QString> ExchangeLog::write(ExchangeLogKind kind, const B2eExchang
 
 std::optional<QString> ExchangeLog::writeShort(ExchangeLogKind kind, const QString &answer)
 {
-    const QString record = QStringLiteral("返回时间：") + timeText(m_clock.now()) + crlf
-                           + QStringLiteral("接口返回值= ") + crlf + answer + crlf
-                           + separator(kind) + crlf;
+    const QString record = QStringLiteral("返回时间：") + timeText(m_clock.now()) + crlf +
+                           QStringLiteral("接口返回值= ") + crlf + answer + crlf + separator(kind) +
+                           crlf;
     return append(kind, record);
 }
 

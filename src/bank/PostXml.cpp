@@ -2,8 +2,8 @@
 
 #include <QEventLoop>
 #include <QRegularExpression>
-#include <QTcpSocket>
 #include <QStringDecoder>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
 
@@ -15,8 +15,8 @@ QByteArray charsetOfContentType(const QByteArray &contentType)
         const QByteArray p = param.trimmed();
         if (p.size() > 8 && p.left(8).toLower() == "charset=") {
             QByteArray value = p.mid(8).trimmed();
-            if (value.size() >= 2 && (value.startsWith('"') || value.startsWith('\''))
-                && value.endsWith(value.at(0)))
+            if (value.size() >= 2 && (value.startsWith('"') || value.startsWith('\'')) &&
+                value.endsWith(value.at(0)))
                 value = value.mid(1, value.size() - 2).trimmed();
             return value;
         }
@@ -36,16 +36,15 @@ QByteArray encodingOfXmlDeclaration(const QByteArray &body)
         return {};
     static const QRegularExpression re(
         QStringLiteral("encoding\\s*=\\s*[\"']([A-Za-z0-9._:-]+)[\"']"));
-    const QRegularExpressionMatch m =
-        re.match(QString::fromLatin1(head.mid(start, end - start)));
+    const QRegularExpressionMatch m = re.match(QString::fromLatin1(head.mid(start, end - start)));
     return m.hasMatch() ? m.captured(1).toLatin1() : QByteArray();
 }
 
 QByteArray decoderName(const QByteArray &charset)
 {
     const QByteArray lower = charset.toLower();
-    if (lower == "gbk" || lower == "gb2312" || lower == "x-gbk" || lower == "cp936"
-        || lower == "windows-936" || lower == "gb_2312-80" || lower == "euc-cn")
+    if (lower == "gbk" || lower == "gb2312" || lower == "x-gbk" || lower == "cp936" ||
+        lower == "windows-936" || lower == "gb_2312-80" || lower == "euc-cn")
         return "GB18030";
     return charset;
 }
@@ -89,9 +88,9 @@ public:
             host = '[' + host + ']';
         if (url.port() != -1 && url.port() != 80)
             host += ':' + QByteArray::number(url.port());
-        m_request = "POST " + target + " HTTP/1.1\r\nHost: " + host
-                    + "\r\nCONTENT-TYPE: application/xml\r\nContent-Length: "
-                    + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+        m_request = "POST " + target + " HTTP/1.1\r\nHost: " + host +
+                    "\r\nCONTENT-TYPE: application/xml\r\nContent-Length: " +
+                    QByteArray::number(body.size()) + "\r\n\r\n" + body;
     }
 
     const QByteArray &request() const { return m_request; }
@@ -169,7 +168,8 @@ private:
             if (lineEnd < 0)
                 return atEnd ? Outcome::Failed : Outcome::Pending;
             bool ok = false;
-            const qint64 size = m_in.left(lineEnd).split(';').value(0).trimmed().toLongLong(&ok, 16);
+            const qint64 size =
+                m_in.left(lineEnd).split(';').value(0).trimmed().toLongLong(&ok, 16);
             if (!ok || size < 0)
                 return Outcome::Failed;
             if (size == 0) {
@@ -212,8 +212,7 @@ QString PostXml(const QString &url, const QString &requestText, int transportTim
         outcome = o;
         loop.quit();
     };
-    QObject::connect(&socket, &QTcpSocket::connected, &loop,
-                     [&] { socket.write(http.request()); });
+    QObject::connect(&socket, &QTcpSocket::connected, &loop, [&] { socket.write(http.request()); });
     QObject::connect(&socket, &QTcpSocket::readyRead, &loop,
                      [&] { finish(http.feed(socket.readAll())); });
     QObject::connect(&socket, &QTcpSocket::disconnected, &loop, [&] {

@@ -10,8 +10,7 @@ namespace {
 
 QStringList receiptBody(const QString &trncod, const QString &accountNumber,
                         const QString &interbank, const QDate &from, const QDate &to,
-                        const QString &maxAmount, const QString &instructionId,
-                        bool withEmptyFlag)
+                        const QString &maxAmount, const QString &instructionId, bool withEmptyFlag)
 {
     const QString dateForm = QStringLiteral("yyyyMMdd");
     B2eBody b;
@@ -87,11 +86,10 @@ ReceiptQueryResult QueryReceiptFile(const B2eChannel &channel, ExchangeLog &log,
 }
 
 QStringList accountReceiptBody(const QString &accountNumber, const QString &interbank,
-                               const QDate &start, const QDate &end,
-                               const QString &instructionId)
+                               const QDate &start, const QDate &end, const QString &instructionId)
 {
-    return receiptBody(QStringLiteral("b2e0377"), accountNumber, interbank, start,
-                       end.addDays(-1), QStringLiteral("100000.00"), instructionId, false);
+    return receiptBody(QStringLiteral("b2e0377"), accountNumber, interbank, start, end.addDays(-1),
+                       QStringLiteral("100000.00"), instructionId, false);
 }
 
 QString buildAccountReceiptRequest(const B2eChannel &channel, const QString &employeeNumber,

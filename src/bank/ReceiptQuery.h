@@ -47,8 +47,7 @@ ReceiptQueryResult QueryReceiptFile(const B2eChannel &channel, ExchangeLog &log,
 // out for: maximum amount "100000.00", dates from `start` to the day before
 // `end`, the account's interbank number, no emptyflag. No window sends it.
 QStringList accountReceiptBody(const QString &accountNumber, const QString &interbank,
-                               const QDate &start, const QDate &end,
-                               const QString &instructionId);
+                               const QDate &start, const QDate &end, const QString &instructionId);
 QString buildAccountReceiptRequest(const B2eChannel &channel, const QString &employeeNumber,
                                    const QString &accountNumber, const QString &interbank,
                                    const QDate &start, const QDate &end);

@@ -20,16 +20,9 @@ SignInSession::SignInSession(BankWindow window, const FrontEndConfig &frontEnd,
                              Prompter &prompter, Clock &clock, ExchangeLog &log,
                              OperatorWindowOpener openOperatorWindow, int transportTimeoutMs,
                              QObject *parent)
-    : QObject(parent)
-    , m_window(window)
-    , m_frontEnd(frontEnd)
-    , m_terminal(terminal)
-    , m_credentials(credentials)
-    , m_prompter(prompter)
-    , m_clock(clock)
-    , m_log(log)
-    , m_openOperatorWindow(std::move(openOperatorWindow))
-    , m_timeoutMs(transportTimeoutMs)
+    : QObject(parent), m_window(window), m_frontEnd(frontEnd), m_terminal(terminal),
+      m_credentials(credentials), m_prompter(prompter), m_clock(clock), m_log(log),
+      m_openOperatorWindow(std::move(openOperatorWindow)), m_timeoutMs(transportTimeoutMs)
 {
     connect(&m_check, &QTcpSocket::connected, this, &SignInSession::onConnected);
     connect(&m_check, &QTcpSocket::errorOccurred, this, [this] {
@@ -64,8 +57,8 @@ void SignInSession::open()
 
 bool SignInSession::signInEnabled() const
 {
-    return m_state == SignInState::Opened || m_state == SignInState::Reaching
-           || m_state == SignInState::SigningIn;
+    return m_state == SignInState::Opened || m_state == SignInState::Reaching ||
+           m_state == SignInState::SigningIn;
 }
 
 bool SignInSession::startEnabled() const

@@ -36,12 +36,10 @@ public:
     // The records are the window's own and are read when used, so the window
     // may load them after constructing this object. The credentials are the
     // process's.
-    SignInSession(BankWindow window, const FrontEndConfig &frontEnd,
-                  const TerminalConfig &terminal, OperatorCredentials &credentials,
-                  Prompter &prompter, Clock &clock, ExchangeLog &log,
-                  OperatorWindowOpener openOperatorWindow,
-                  int transportTimeoutMs = DefaultTransportTimeoutMs,
-                  QObject *parent = nullptr);
+    SignInSession(BankWindow window, const FrontEndConfig &frontEnd, const TerminalConfig &terminal,
+                  OperatorCredentials &credentials, Prompter &prompter, Clock &clock,
+                  ExchangeLog &log, OperatorWindowOpener openOperatorWindow,
+                  int transportTimeoutMs = DefaultTransportTimeoutMs, QObject *parent = nullptr);
     ~SignInSession() override;
 
     // The panel opens: address text = IP + ":" + port, both state texts

@@ -16,7 +16,8 @@ QString transferInstructionNumber(const QString &employeeNumber, const QString &
 
 QString bocFlag(const QString &payeeBank)
 {
-    return payeeBank.contains(QStringLiteral("中行")) || payeeBank.contains(QStringLiteral("中国银行"))
+    return payeeBank.contains(QStringLiteral("中行")) ||
+                   payeeBank.contains(QStringLiteral("中国银行"))
                ? QStringLiteral("1")
                : QStringLiteral("0");
 }

@@ -1,8 +1,8 @@
 // Reading the front-end's answers by text search: the tag rule with its
 // quirks, the presence rules of the optional elements, and which part of an
 // answer each transaction reads.
-#include "AccountTransactionQuery.h"
 #include "AnswerReading.h"
+#include "AccountTransactionQuery.h"
 #include "ArrivalQuery.h"
 #include "PostXml.h"
 #include "QtPrinters.h"
@@ -42,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TagCase{"Plain", "<rspcod>B001</rspcod>", "rspcod", "B001"},
         TagCase{"BlanksKept", "<rspmsg> ok </rspmsg>", "rspmsg", " ok "},
-        TagCase{"FirstOfTwo", "<a><rspcod>B001</rspcod></a><rspcod>B053</rspcod>", "rspcod", "B001"},
+        TagCase{"FirstOfTwo", "<a><rspcod>B001</rspcod></a><rspcod>B053</rspcod>", "rspcod",
+                "B001"},
         // A closing tag before any opening one hides the value.
         TagCase{"CloseBeforeOpen", "</rspcod><rspcod>B001</rspcod>", "rspcod", ""},
         // Without a closing tag: up to the next opening tag or the end.
@@ -118,18 +119,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The instruction's own part counts, not the head's B001.
         StatusCase{"OwnPartOverHead",
-                   "<rspcod>B001</rspcod><b2e0007-rs><rspcod>B052</rspcod><rspmsg>未处理</rspmsg></b2e0007-rs>",
+                   "<rspcod>B001</rspcod><b2e0007-rs><rspcod>B052</rspcod><rspmsg>未处理</rspmsg></"
+                   "b2e0007-rs>",
                    "B052", "B052 银行未处理(终态)：未处理"},
         StatusCase{"Success", "<b2e0007-rs><rspcod>B001</rspcod><rspmsg>ok</rspmsg>", "B001",
                    "B001 交易成功(终态)：ok"},
-        StatusCase{"Failed", "<b2e0007-rs><rspcod>B053</rspcod><rspmsg>户名不符 请核对</rspmsg>", "B053",
-                   "B053 交易失败(终态)：户名不符 请核对"},
+        StatusCase{"Failed", "<b2e0007-rs><rspcod>B053</rspcod><rspmsg>户名不符 请核对</rspmsg>",
+                   "B053", "B053 交易失败(终态)：户名不符 请核对"},
         StatusCase{"InProgress54", "<b2e0007-rs><rspcod>B054</rspcod><rspmsg>m</rspmsg>", "B054",
                    "B054 银行处理中(在途)：m"},
         StatusCase{"InProgress59", "<b2e0007-rs><rspcod>B059</rspcod><rspmsg>m</rspmsg>", "B059",
                    "B059 银行处理中(在途)：m"},
-        StatusCase{"LowerCaseIsUnknown", "<b2e0007-rs><rspcod>b001</rspcod><rspmsg>m</rspmsg>", "b001",
-                   "b001 交易查询失败：m"},
+        StatusCase{"LowerCaseIsUnknown", "<b2e0007-rs><rspcod>b001</rspcod><rspmsg>m</rspmsg>",
+                   "b001", "b001 交易查询失败：m"},
         StatusCase{"HeadOnly", "<head><rspcod>E101</rspcod><rspmsg>签名错</rspmsg></head>", "E101",
                    "E101 交易查询失败：签名错"},
         // Only the first of two instruction parts is read.
@@ -141,9 +143,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ArrivalAnswer, NoLabelAndTheOwnPart)
 {
-    EXPECT_EQ(ReadArrivalAnswer(u8("<rspcod>E1</rspcod><b2e0006-rs><rspcod>B001</rspcod><rspmsg>已到账</rspmsg>")).text,
+    EXPECT_EQ(ReadArrivalAnswer(
+                  u8("<rspcod>E1</rspcod><b2e0006-rs><rspcod>B001</rspcod><rspmsg>已到账</rspmsg>"))
+                  .text,
               u8("B001 已到账"));
-    EXPECT_EQ(ReadArrivalAnswer(u8("<rspcod>E1</rspcod><rspmsg>head</rspmsg>")).text, u8("E1 head"));
+    EXPECT_EQ(ReadArrivalAnswer(u8("<rspcod>E1</rspcod><rspmsg>head</rspmsg>")).text,
+              u8("E1 head"));
     EXPECT_EQ(ReadArrivalAnswer(QString()).text, u8(" "));
 }
 
@@ -164,13 +169,15 @@ TEST(ReceiptAnswer, FirstPartOrWholeAnswer)
 
 TEST(AccountAnswer, SummaryFromPartZeroAndRecordsFromEachPart)
 {
-    const QString answer = u8(
-        "<head><rspcod>B001</rspcod><rspmsg>ok</rspmsg></head><totalnum>2</totalnum><notenum>2</notenum>"
-        "<b2e0035-rs><vchnum>V1</vchnum><insid>1001_0017</insid><txndate>20240506</txndate>"
-        "<txntime>093015</txntime><toactn><actacn>622</actacn><tobank>中国银行</tobank>"
-        "<toname>张三</toname></toactn><txnamt>12.50</txnamt><useinfo>报销</useinfo>"
-        "<furinfo>OBSS0123456789012345678901234567Xabcdefg</furinfo><rspcod>B999</rspcod></b2e0035-rs>"
-        "<b2e0035-rs><vchnum>V2</vchnum><furinfo>plain text</furinfo></b2e0035-rs>");
+    const QString answer =
+        u8("<head><rspcod>B001</rspcod><rspmsg>ok</rspmsg></head><totalnum>2</totalnum><notenum>2</"
+           "notenum>"
+           "<b2e0035-rs><vchnum>V1</vchnum><insid>1001_0017</insid><txndate>20240506</txndate>"
+           "<txntime>093015</txntime><toactn><actacn>622</actacn><tobank>中国银行</tobank>"
+           "<toname>张三</toname></toactn><txnamt>12.50</txnamt><useinfo>报销</useinfo>"
+           "<furinfo>OBSS0123456789012345678901234567Xabcdefg</furinfo><rspcod>B999</rspcod></"
+           "b2e0035-rs>"
+           "<b2e0035-rs><vchnum>V2</vchnum><furinfo>plain text</furinfo></b2e0035-rs>");
     const AccountQuerySummary s = readAccountAnswerSummary(answer);
     EXPECT_EQ(s.code, u8("B001"));
     EXPECT_EQ(s.returnedCount, 2);
@@ -208,8 +215,8 @@ class CharsetCases : public ::testing::TestWithParam<CharsetCase>
 TEST_P(CharsetCases, ChineseMessageSurvives)
 {
     const CharsetCase &c = GetParam();
-    const QString text = u8("<?xml version=\"1.0\"") + u8(c.declaration)
-                         + u8("?><rspmsg>签到成功，欢迎使用</rspmsg>");
+    const QString text = u8("<?xml version=\"1.0\"") + u8(c.declaration) +
+                         u8("?><rspmsg>签到成功，欢迎使用</rspmsg>");
     QStringEncoder enc(c.encoding);
     ASSERT_TRUE(enc.isValid());
     const QString decoded = decodeAnswerBody(enc.encode(text), QByteArray(c.contentType));

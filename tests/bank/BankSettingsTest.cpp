@@ -14,10 +14,12 @@ const QString title = QStringLiteral("系统提示");
 TEST(LoadBankSettings, CopiesTheFirstRowsAsStored)
 {
     TempDatabase db;
-    db.exec(QStringLiteral("INSERT INTO 报销报文前置机配置 (前置机IP, 前置机端口, 前置机报文接口路径) "
-                           "VALUES (' 127.0.0.1', '18461', '/b2e/xml')"));
-    db.exec(QStringLiteral("INSERT INTO 报销报文前置机配置 (前置机IP, 前置机端口, 前置机报文接口路径) "
-                           "VALUES ('10.0.0.9', '1', '/other')"));
+    db.exec(
+        QStringLiteral("INSERT INTO 报销报文前置机配置 (前置机IP, 前置机端口, 前置机报文接口路径) "
+                       "VALUES (' 127.0.0.1', '18461', '/b2e/xml')"));
+    db.exec(
+        QStringLiteral("INSERT INTO 报销报文前置机配置 (前置机IP, 前置机端口, 前置机报文接口路径) "
+                       "VALUES ('10.0.0.9', '1', '/other')"));
     db.exec(QStringLiteral("INSERT INTO 报销报文终端设置 (终端号, 客户号, 操作员) "
                            "VALUES ('E0000123', NULL, 'demo01')"));
     FrontEndConfig fe{QStringLiteral("old"), QStringLiteral("old"), QStringLiteral("old")};
@@ -48,7 +50,8 @@ TEST(LoadBankSettings, EmptyTablesAndThePerAccountWindow)
     EXPECT_EQ(cred.operatorCode, QStringLiteral("typed"));
     EXPECT_EQ(fe.ip + fe.port + fe.path + te.terminalNumber + te.customerNumber, QString());
 
-    db.exec(QStringLiteral("INSERT INTO 报销报文终端设置 (终端号, 客户号, 操作员) VALUES ('T', 'C', 'op')"));
+    db.exec(QStringLiteral(
+        "INSERT INTO 报销报文终端设置 (终端号, 客户号, 操作员) VALUES ('T', 'C', 'op')"));
     LoadBankSettings(db.db(), BankWindow::AccountReceipt, fe, te, cred);
     EXPECT_EQ(cred.operatorCode, QStringLiteral("typed"));
     EXPECT_EQ(te.terminalNumber, QStringLiteral("T"));
@@ -95,11 +98,14 @@ INSTANTIATE_TEST_SUITE_P(
     Values, FrontEndCheck,
     ::testing::Values(
         FrontEndCase{"AllEmpty", {}, {QStringLiteral("银企直联企业前置机IP地址没有配置！")}},
-        FrontEndCase{"NoPort", {QStringLiteral("h"), {}, QStringLiteral("/p")},
+        FrontEndCase{"NoPort",
+                     {QStringLiteral("h"), {}, QStringLiteral("/p")},
                      {QStringLiteral("银企直联企业前置机IP地址端口没有配置！")}},
-        FrontEndCase{"NoPath", {QStringLiteral("h"), QStringLiteral("1"), {}},
+        FrontEndCase{"NoPath",
+                     {QStringLiteral("h"), QStringLiteral("1"), {}},
                      {QStringLiteral("银企直联企业前置机接口路径没有配置！")}},
-        FrontEndCase{"Complete", {QStringLiteral("h"), QStringLiteral("1"), QStringLiteral("/p")}, {}}),
+        FrontEndCase{
+            "Complete", {QStringLiteral("h"), QStringLiteral("1"), QStringLiteral("/p")}, {}}),
     [](const auto &row) { return std::string(row.param.name); });
 
 struct CredentialCase
@@ -108,7 +114,8 @@ struct CredentialCase
     BankWindow window;
     TerminalConfig terminal;
     OperatorCredentials credentials;
-    const char *typedPassword; // what the operator window confirms; nullptr: closed without confirming
+    const char
+        *typedPassword; // what the operator window confirms; nullptr: closed without confirming
     bool passes;
     QStringList messages;
     int operatorWindowOpened;
@@ -142,23 +149,72 @@ const OperatorCredentials noPassword{QStringLiteral("demo01"), {}};
 
 INSTANTIATE_TEST_SUITE_P(
     Values, CredentialCheck,
-    ::testing::Values(
-        CredentialCase{"NoTerminal", BankWindow::Upload, {}, noPassword, nullptr, false,
-                       {QStringLiteral("银企直联企业终端号没有设置！")}, 0},
-        CredentialCase{"NoCustomer", BankWindow::Upload, {QStringLiteral("T"), {}}, noPassword,
-                       nullptr, false, {QStringLiteral("银企直联企业客户号没有设置！")}, 0},
-        CredentialCase{"NoOperator", BankWindow::Upload, terminal, {}, nullptr, false,
-                       {QStringLiteral("银企直联企业操作员没有设置！")}, 0},
-        CredentialCase{"PasswordTyped", BankWindow::Arrival, terminal, noPassword, "Demo2026", true,
-                       {QStringLiteral("请输入操作员密码！")}, 1},
-        CredentialCase{"EmptyPasswordConfirmed", BankWindow::Upload, terminal, noPassword, "", false,
-                       {QStringLiteral("请输入操作员密码！"), QStringLiteral("没有输入操作员密码！")}, 1},
-        CredentialCase{"OperatorWindowClosed", BankWindow::Upload, terminal, noPassword, nullptr, false,
-                       {QStringLiteral("请输入操作员密码！"), QStringLiteral("没有输入操作员密码！")}, 1},
-        CredentialCase{"PerAccountNeverAsks", BankWindow::AccountReceipt, terminal, noPassword,
-                       "x", false, {QStringLiteral("银企直联企业操作员密码没有设置！")}, 0},
-        CredentialCase{"AllSet", BankWindow::AccountTransactions, terminal,
-                       {QStringLiteral("demo01"), QStringLiteral("pw")}, nullptr, true, {}, 0}),
+    ::testing::Values(CredentialCase{"NoTerminal",
+                                     BankWindow::Upload,
+                                     {},
+                                     noPassword,
+                                     nullptr,
+                                     false,
+                                     {QStringLiteral("银企直联企业终端号没有设置！")},
+                                     0},
+                      CredentialCase{"NoCustomer",
+                                     BankWindow::Upload,
+                                     {QStringLiteral("T"), {}},
+                                     noPassword,
+                                     nullptr,
+                                     false,
+                                     {QStringLiteral("银企直联企业客户号没有设置！")},
+                                     0},
+                      CredentialCase{"NoOperator",
+                                     BankWindow::Upload,
+                                     terminal,
+                                     {},
+                                     nullptr,
+                                     false,
+                                     {QStringLiteral("银企直联企业操作员没有设置！")},
+                                     0},
+                      CredentialCase{"PasswordTyped",
+                                     BankWindow::Arrival,
+                                     terminal,
+                                     noPassword,
+                                     "Demo2026",
+                                     true,
+                                     {QStringLiteral("请输入操作员密码！")},
+                                     1},
+                      CredentialCase{"EmptyPasswordConfirmed",
+                                     BankWindow::Upload,
+                                     terminal,
+                                     noPassword,
+                                     "",
+                                     false,
+                                     {QStringLiteral("请输入操作员密码！"),
+                                      QStringLiteral("没有输入操作员密码！")},
+                                     1},
+                      CredentialCase{"OperatorWindowClosed",
+                                     BankWindow::Upload,
+                                     terminal,
+                                     noPassword,
+                                     nullptr,
+                                     false,
+                                     {QStringLiteral("请输入操作员密码！"),
+                                      QStringLiteral("没有输入操作员密码！")},
+                                     1},
+                      CredentialCase{"PerAccountNeverAsks",
+                                     BankWindow::AccountReceipt,
+                                     terminal,
+                                     noPassword,
+                                     "x",
+                                     false,
+                                     {QStringLiteral("银企直联企业操作员密码没有设置！")},
+                                     0},
+                      CredentialCase{"AllSet",
+                                     BankWindow::AccountTransactions,
+                                     terminal,
+                                     {QStringLiteral("demo01"), QStringLiteral("pw")},
+                                     nullptr,
+                                     true,
+                                     {},
+                                     0}),
     [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace

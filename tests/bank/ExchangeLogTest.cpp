@@ -1,7 +1,7 @@
 // The exchange log files: names, GBK bytes, CR LF, the record layout of every
 // kind with its label and separator, and the masked operator password.
-#include "B2eMessage.h"
 #include "ExchangeLog.h"
+#include "B2eMessage.h"
 #include "FakeClock.h"
 #include "QtPrinters.h"
 #include "SignInSession.h"
@@ -35,10 +35,11 @@ const B2eExchange exchange{QStringLiteral("http://127.0.0.1:18461/b2e/xml"),
 // The record every full-form kind writes, with its label and separator.
 QString fullRecord(const char *label, const QString &separator)
 {
-    return QStringLiteral("返回时间：2026-12-01 09:30:00\r\n接口返回值= \r\n<rspmsg>失败</rspmsg>\r\n"
-                          "接口地址=http://127.0.0.1:18461/b2e/xml\r\n")
-           + QString::fromUtf8(label) + QStringLiteral("\r\n<req>请求</req>\r\n\r\n") + separator
-           + QStringLiteral("\r\n");
+    return QStringLiteral(
+               "返回时间：2026-12-01 09:30:00\r\n接口返回值= \r\n<rspmsg>失败</rspmsg>\r\n"
+               "接口地址=http://127.0.0.1:18461/b2e/xml\r\n") +
+           QString::fromUtf8(label) + QStringLiteral("\r\n<req>请求</req>\r\n\r\n") + separator +
+           QStringLiteral("\r\n");
 }
 
 struct KindCase
@@ -71,8 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
         // No separator: the record still ends with an empty separator line.
         KindCase{"SignInFailure", ExchangeLogKind::SignInFailure, "签到失败_20261201093000.Log",
                  fullRecord("推送数据报文=", QString())},
-        KindCase{"TransferFailure", ExchangeLogKind::TransferFailure, "转账交易提交失败_20261201.Log",
-                 fullRecord("转账交易报文=", QString(46, u'='))},
+        KindCase{"TransferFailure", ExchangeLogKind::TransferFailure,
+                 "转账交易提交失败_20261201.Log", fullRecord("转账交易报文=", QString(46, u'='))},
         // The status log leaves an empty line after the separator...
         KindCase{"TransferStatus", ExchangeLogKind::TransferStatusQuery,
                  "转账交易状态查询_20261201.Log",
@@ -129,10 +130,10 @@ TEST(ExchangeLog, PasswordIsMasked)
     QTemporaryDir dir;
     FakeClock clock;
     ExchangeLog log(dir.path(), clock);
-    const QString request = BuildB2eMessage(QStringLiteral("b2e0001"), QStringLiteral("E0000123"),
-                                            QStringLiteral("300118765"), QStringLiteral("demo01"),
-                                            signInBody(QStringLiteral("Demo&2026"), clock.now()),
-                                            clock.now());
+    const QString request =
+        BuildB2eMessage(QStringLiteral("b2e0001"), QStringLiteral("E0000123"),
+                        QStringLiteral("300118765"), QStringLiteral("demo01"),
+                        signInBody(QStringLiteral("Demo&2026"), clock.now()), clock.now());
     log.write(ExchangeLogKind::SignInFailure, B2eExchange{QStringLiteral("u"), request, {}});
     const QByteArray bytes = fileBytes(log.filePath(ExchangeLogKind::SignInFailure));
     EXPECT_FALSE(bytes.contains("Demo"));
@@ -145,9 +146,11 @@ TEST(ExchangeLog, ShortReceiptRecord)
     FakeClock clock(QDateTime(QDate(2026, 12, 1), QTime(9, 30, 0)));
     ExchangeLog log(dir.path(), clock);
     log.writeShort(ExchangeLogKind::ReceiptQuery, QStringLiteral("<rspcod>B001</rspcod>"));
-    EXPECT_EQ(fileBytes(log.filePath(ExchangeLogKind::ReceiptQuery)),
-              gbk(QStringLiteral("返回时间：2026-12-01 09:30:00\r\n接口返回值= \r\n<rspcod>B001</rspcod>\r\n")
-                  + QString(60, u'=') + QStringLiteral("\r\n")));
+    EXPECT_EQ(
+        fileBytes(log.filePath(ExchangeLogKind::ReceiptQuery)),
+        gbk(QStringLiteral(
+                "返回时间：2026-12-01 09:30:00\r\n接口返回值= \r\n<rspcod>B001</rspcod>\r\n") +
+            QString(60, u'=') + QStringLiteral("\r\n")));
 }
 
 TEST(ExchangeLog, UnwritableFolderIsReportedNotThrown)

@@ -82,10 +82,11 @@ INSTANTIATE_TEST_SUITE_P(
         // A later page with nothing returned ends nothing; later totals change nothing.
         PagingCase{"EmptyMiddlePage", {page(50, 120), page(0, 0), page(20, 999)}, {1, 51, 101}, 70},
         // An answer without totalnum reads as 0 returned.
-        PagingCase{"ErrorAnswer",
-                   {ScriptedReply::utf8(QStringLiteral("<rspcod>E001</rspcod><notenum>500</notenum>"))},
-                   {1},
-                   0}),
+        PagingCase{
+            "ErrorAnswer",
+            {ScriptedReply::utf8(QStringLiteral("<rspcod>E001</rspcod><notenum>500</notenum>"))},
+            {1},
+            0}),
     [](const auto &row) { return std::string(row.param.name); });
 
 TEST(PageCount, RoundsUpFromTheTotal)

@@ -59,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
     Shapes, Replies,
     ::testing::Values(
         ReplyCase{"GbkAnswer",
-                  ScriptedReply(gbk(QStringLiteral("<rspmsg>交易成功</rspmsg>")), "text/xml; charset=GBK"),
+                  ScriptedReply(gbk(QStringLiteral("<rspmsg>交易成功</rspmsg>")),
+                                "text/xml; charset=GBK"),
                   QStringLiteral("<rspmsg>交易成功</rspmsg>")},
         // Whatever page comes back, whatever its status, is the answer.
         ReplyCase{"ServerErrorPage",
@@ -67,21 +68,24 @@ INSTANTIATE_TEST_SUITE_P(
                   QStringLiteral("<html>500 内部错误</html>")},
         ReplyCase{"NotFoundPage", ScriptedReply("no such path", "text/plain", 404),
                   QStringLiteral("no such path")},
-        ReplyCase{"Chunked",
-                  ScriptedReply::rawResponse(
-                   "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n"
-                   "Content-Type: text/xml\r\n\r\n5\r\n<rsp>\r\n6\r\nB001</\r\n0\r\n\r\n"),
-                  QStringLiteral("<rsp>B001</")},
+        ReplyCase{
+            "Chunked",
+            ScriptedReply::rawResponse(
+                "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n"
+                "Content-Type: text/xml\r\n\r\n5\r\n<rsp>\r\n6\r\nB001</\r\n0\r\n\r\n"),
+            QStringLiteral("<rsp>B001</")},
         ReplyCase{"UntilClose",
                   ScriptedReply::rawResponse("HTTP/1.1 200 OK\r\n\r\n<rspcod>B001</rspcod>"),
                   QStringLiteral("<rspcod>B001</rspcod>")},
         // A body cut short of its declared length is a broken transport.
-        ReplyCase{"CutShort",
-                  ScriptedReply::rawResponse("HTTP/1.1 200 OK\r\nContent-Length: 50\r\n\r\n<rspcod>B001"),
-                  QString()},
+        ReplyCase{
+            "CutShort",
+            ScriptedReply::rawResponse("HTTP/1.1 200 OK\r\nContent-Length: 50\r\n\r\n<rspcod>B001"),
+            QString()},
         ReplyCase{"EmptyBody", ScriptedReply({}, "text/xml"), QString()},
         ReplyCase{"ConnectionReset", ScriptedReply({}, {}, 200, ScriptedReply::Reset), QString()},
-        ReplyCase{"NoAnswerTimesOut", ScriptedReply({}, {}, 200, ScriptedReply::Silent), QString()}),
+        ReplyCase{"NoAnswerTimesOut", ScriptedReply({}, {}, 200, ScriptedReply::Silent),
+                  QString()}),
     [](const auto &row) { return std::string(row.param.name); });
 
 TEST(PostXml, TransportFailuresGiveEmptyText)
@@ -92,8 +96,9 @@ TEST(PostXml, TransportFailuresGiveEmptyText)
     // A port that is not a number cannot be reached.
     EXPECT_EQ(PostXml(QStringLiteral("http://127.0.0.1:abc/b2e/xml"), QStringLiteral("<x/>"), 5000),
               QString());
-    EXPECT_EQ(PostXml(QStringLiteral("http://no-such-host.invalid:80/x"), QStringLiteral("<x/>"), 5000),
-              QString());
+    EXPECT_EQ(
+        PostXml(QStringLiteral("http://no-such-host.invalid:80/x"), QStringLiteral("<x/>"), 5000),
+        QString());
 }
 
 } // namespace

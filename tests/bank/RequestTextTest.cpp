@@ -36,15 +36,16 @@ QString head(const char *trncod)
     return crlfLines({R"(<?xml version="1.0" encoding="UTF-8"?>)",
                       R"(<bocb2e version="120" locale="zh_CN">)", "<head>",
                       "  <termid>E0000123</termid>", "  <trnid>261201093000</trnid>",
-                      "  <custid>300118765</custid>", "  <cusopr>demo01</cusopr>"})
-           + QStringLiteral("  <trncod>") + code + QStringLiteral("</trncod>\r\n</head>\r\n<trans>\r\n")
-           + QStringLiteral("  <trn-") + code + QStringLiteral("-rq>\r\n");
+                      "  <custid>300118765</custid>", "  <cusopr>demo01</cusopr>"}) +
+           QStringLiteral("  <trncod>") + code +
+           QStringLiteral("</trncod>\r\n</head>\r\n<trans>\r\n") + QStringLiteral("  <trn-") +
+           code + QStringLiteral("-rq>\r\n");
 }
 
 QString tail(const char *trncod)
 {
-    return QStringLiteral("  </trn-") + QString::fromUtf8(trncod)
-           + QStringLiteral("-rq>\r\n</trans>\r\n</bocb2e>\r\n");
+    return QStringLiteral("  </trn-") + QString::fromUtf8(trncod) +
+           QStringLiteral("-rq>\r\n</trans>\r\n</bocb2e>\r\n");
 }
 
 struct Fixture
@@ -61,9 +62,10 @@ struct Fixture
 
     Fixture()
     {
-        db.exec(QStringLiteral("INSERT INTO 报销支付企业账户 (开户名称, 开户银行, 银行账号, 联行号) "
-                               "VALUES ('示例物业管理有限公司', '中国银行示例市分行营业部', "
-                               "'745866231234', '104100000004')"));
+        db.exec(
+            QStringLiteral("INSERT INTO 报销支付企业账户 (开户名称, 开户银行, 银行账号, 联行号) "
+                           "VALUES ('示例物业管理有限公司', '中国银行示例市分行营业部', "
+                           "'745866231234', '104100000004')"));
         db.exec(QStringLiteral("INSERT INTO 报销单明细 (报销单ID, 科目代号, 摘要, 金额, 税额) "
                                "VALUES (7, '6601', ?, 12.5, 0)"),
                 {QStringLiteral("差旅费\r\n住宿")});
@@ -120,10 +122,10 @@ const QList<RequestCase> &requestCases()
              return f.channel.build(QStringLiteral("b2e0001"),
                                     signInBody(f.credentials.password, f.clock.now()));
          },
-         head("b2e0001")
-             + crlfLines({"    <b2e0001-rq>", "      <custdt>20261201093000</custdt>",
-                          "      <oprpwd>Demo2026</oprpwd>", "    </b2e0001-rq>"})
-             + tail("b2e0001")},
+         head("b2e0001") +
+             crlfLines({"    <b2e0001-rq>", "      <custdt>20261201093000</custdt>",
+                        "      <oprpwd>Demo2026</oprpwd>", "    </b2e0001-rq>"}) +
+             tail("b2e0001")},
         // Private transfer: the payee name's "&", "<", ">" as entities; the
         // memo from the first line's 摘要 without its CR LF; bocflag "1" for a
         // 中国银行 payee; the last 12 characters of the voucher number.
@@ -132,36 +134,36 @@ const QList<RequestCase> &requestCases()
              return request(SubmitTransfer(f.channel, f.db.db(), f.db.prompter(), f.log,
                                            QStringLiteral("1001"), privatePayment()));
          },
-         head("b2e0061")
-             + crlfLines({"    <transtype></transtype>",
-                          "    <b2e0061-rq>",
-                          "      <insid>1001_120100000017</insid>",
-                          "      <obssid></obssid>",
-                          "      <fractn>",
-                          "        <fribkn>104100000004</fribkn>",
-                          "        <actacn>745866231234</actacn>",
-                          "        <actnam>示例物业管理有限公司</actnam>",
-                          "      </fractn>",
-                          "      <toactn>",
-                          "        <toibkn></toibkn>",
-                          "        <acttyp></acttyp>",
-                          "        <actacn>6217000011112222</actacn>",
-                          "        <toname>张三&amp;李四&lt;家&gt;</toname>",
-                          "        <tobknm>中国银行示例支行</tobknm>",
-                          "        <toaddr>示例路1号</toaddr>",
-                          "        <email></email>",
-                          "      </toactn>",
-                          "      <trnamt>12.50</trnamt>",
-                          "      <trncur>CNY</trncur>",
-                          "      <priolv>0</priolv>",
-                          "      <cuspriolv>0</cuspriolv>",
-                          "      <furinfo>差旅费住宿</furinfo>",
-                          "      <trfdate>20261201</trfdate>",
-                          "      <trftime></trftime>",
-                          "      <comacn></comacn>",
-                          "      <bocflag>1</bocflag>",
-                          "    </b2e0061-rq>"})
-             + tail("b2e0061")},
+         head("b2e0061") +
+             crlfLines({"    <transtype></transtype>",
+                        "    <b2e0061-rq>",
+                        "      <insid>1001_120100000017</insid>",
+                        "      <obssid></obssid>",
+                        "      <fractn>",
+                        "        <fribkn>104100000004</fribkn>",
+                        "        <actacn>745866231234</actacn>",
+                        "        <actnam>示例物业管理有限公司</actnam>",
+                        "      </fractn>",
+                        "      <toactn>",
+                        "        <toibkn></toibkn>",
+                        "        <acttyp></acttyp>",
+                        "        <actacn>6217000011112222</actacn>",
+                        "        <toname>张三&amp;李四&lt;家&gt;</toname>",
+                        "        <tobknm>中国银行示例支行</tobknm>",
+                        "        <toaddr>示例路1号</toaddr>",
+                        "        <email></email>",
+                        "      </toactn>",
+                        "      <trnamt>12.50</trnamt>",
+                        "      <trncur>CNY</trncur>",
+                        "      <priolv>0</priolv>",
+                        "      <cuspriolv>0</cuspriolv>",
+                        "      <furinfo>差旅费住宿</furinfo>",
+                        "      <trfdate>20261201</trfdate>",
+                        "      <trftime></trftime>",
+                        "      <comacn></comacn>",
+                        "      <bocflag>1</bocflag>",
+                        "    </b2e0061-rq>"}) +
+             tail("b2e0061")},
         // Corporate transfer: no acttyp, cuspriolv, bocflag; address before
         // bank; a short voucher number whole; the memo untrimmed; "0.00".
         {"CorporateTransfer",
@@ -169,53 +171,55 @@ const QList<RequestCase> &requestCases()
              return request(SubmitTransfer(f.channel, f.db.db(), f.db.prompter(), f.log,
                                            QStringLiteral("1001"), corporatePayment()));
          },
-         head("b2e0009")
-             + crlfLines({"    <transtype></transtype>",
-                          "    <b2e0009-rq>",
-                          "      <insid>1001_0017</insid>",
-                          "      <obssid></obssid>",
-                          "      <fractn>",
-                          "        <fribkn>104100000004</fribkn>",
-                          "        <actacn>745866231234</actacn>",
-                          "        <actnam>示例物业管理有限公司</actnam>",
-                          "      </fractn>",
-                          "      <toactn>",
-                          "        <toibkn>102100000011</toibkn>",
-                          "        <actacn>1202000011113333</actacn>",
-                          "        <toname>示例建材有限公司</toname>",
-                          "        <toaddr>建设路8号</toaddr>",
-                          "        <tobknm>工商银行示例支行</tobknm>",
-                          "        <email></email>",
-                          "      </toactn>",
-                          "      <trnamt>0.00</trnamt>",
-                          "      <trncur>CNY</trncur>",
-                          "      <priolv>0</priolv>",
-                          "      <furinfo>  合同款 </furinfo>",
-                          "      <trfdate>20261201</trfdate>",
-                          "      <trftime></trftime>",
-                          "      <comacn></comacn>",
-                          "    </b2e0009-rq>"})
-             + tail("b2e0009")},
+         head("b2e0009") +
+             crlfLines({"    <transtype></transtype>",
+                        "    <b2e0009-rq>",
+                        "      <insid>1001_0017</insid>",
+                        "      <obssid></obssid>",
+                        "      <fractn>",
+                        "        <fribkn>104100000004</fribkn>",
+                        "        <actacn>745866231234</actacn>",
+                        "        <actnam>示例物业管理有限公司</actnam>",
+                        "      </fractn>",
+                        "      <toactn>",
+                        "        <toibkn>102100000011</toibkn>",
+                        "        <actacn>1202000011113333</actacn>",
+                        "        <toname>示例建材有限公司</toname>",
+                        "        <toaddr>建设路8号</toaddr>",
+                        "        <tobknm>工商银行示例支行</tobknm>",
+                        "        <email></email>",
+                        "      </toactn>",
+                        "      <trnamt>0.00</trnamt>",
+                        "      <trncur>CNY</trncur>",
+                        "      <priolv>0</priolv>",
+                        "      <furinfo>  合同款 </furinfo>",
+                        "      <trfdate>20261201</trfdate>",
+                        "      <trftime></trftime>",
+                        "      <comacn></comacn>",
+                        "    </b2e0009-rq>"}) +
+             tail("b2e0009")},
         {"TransferStatus",
          [](Fixture &f) {
              return SendTransferStatusQuery(f.channel, QStringLiteral("1001_120100000017")).request;
          },
-         head("b2e0007")
-             + crlfLines({"    <b2e0007-rq>", "        <insid>1001_120100000017</insid>",
-                          "        <obssid></obssid>", "    </b2e0007-rq>"})
-             + tail("b2e0007")},
+         head("b2e0007") +
+             crlfLines({"    <b2e0007-rq>", "        <insid>1001_120100000017</insid>",
+                        "        <obssid></obssid>", "    </b2e0007-rq>"}) +
+             tail("b2e0007")},
         {"TransferStatusWithoutInstruction",
          [](Fixture &f) { return SendTransferStatusQuery(f.channel, {}).request; },
-         head("b2e0007")
-             + crlfLines({"    <b2e0007-rq>", "        <insid></insid>", "        <obssid></obssid>",
-                          "    </b2e0007-rq>"})
-             + tail("b2e0007")},
+         head("b2e0007") +
+             crlfLines({"    <b2e0007-rq>", "        <insid></insid>", "        <obssid></obssid>",
+                        "    </b2e0007-rq>"}) +
+             tail("b2e0007")},
         {"Arrival",
-         [](Fixture &f) { return SendArrivalQuery(f.channel, QStringLiteral("1001_0017")).request; },
-         head("b2e0006")
-             + crlfLines({"    <b2e0006-rq>", "        <insid>1001_0017</insid>",
-                          "        <obssid></obssid>", "    </b2e0006-rq>"})
-             + tail("b2e0006")},
+         [](Fixture &f) {
+             return SendArrivalQuery(f.channel, QStringLiteral("1001_0017")).request;
+         },
+         head("b2e0006") +
+             crlfLines({"    <b2e0006-rq>", "        <insid>1001_0017</insid>",
+                        "        <obssid></obssid>", "    </b2e0006-rq>"}) +
+             tail("b2e0006")},
         {"AccountTransactionsSecondPage",
          [](Fixture &f) {
              const AccountQueryParams p{QStringLiteral("104100000004"),
@@ -223,90 +227,80 @@ const QList<RequestCase> &requestCases()
                                         QDate(2026, 11, 30), QDate(2026, 12, 1)};
              return SendAccountTransactionQuery(f.channel, f.log, p, 51).request;
          },
-         head("b2e0035")
-             + crlfLines({"    <b2e0035-rq>",
-                          "      <ibknum>104100000004</ibknum>",
-                          "      <actacn>745866231234</actacn>",
-                          "      <type>2002</type>",
-                          "      <datescope>",
-                          "        <from>20261130</from>",
-                          "        <to>20261201</to>",
-                          "      </datescope>",
-                          "      <amountscope>",
-                          "        <from></from>",
-                          "        <to></to>",
-                          "      </amountscope>",
-                          "      <begnum>51</begnum>",
-                          "      <recnum>50</recnum>",
-                          "      <direction>0</direction>",
-                          "    </b2e0035-rq>"})
-             + tail("b2e0035")},
+         head("b2e0035") +
+             crlfLines({"    <b2e0035-rq>", "      <ibknum>104100000004</ibknum>",
+                        "      <actacn>745866231234</actacn>", "      <type>2002</type>",
+                        "      <datescope>", "        <from>20261130</from>",
+                        "        <to>20261201</to>", "      </datescope>", "      <amountscope>",
+                        "        <from></from>", "        <to></to>", "      </amountscope>",
+                        "      <begnum>51</begnum>", "      <recnum>50</recnum>",
+                        "      <direction>0</direction>", "    </b2e0035-rq>"}) +
+             tail("b2e0035")},
         // Maximum amount: listed amounts of 1200.50 plus 9999999.99.
         {"ReceiptFile",
          [](Fixture &f) {
-             const Money bound = *Money::parse(QStringLiteral("1200.50"))
-                                 + *Money::parse(QStringLiteral("9999999.99"));
+             const Money bound = *Money::parse(QStringLiteral("1200.50")) +
+                                 *Money::parse(QStringLiteral("9999999.99"));
              return QueryReceiptFile(f.channel, f.log, QStringLiteral("1001"),
                                      QStringLiteral("745866231234"), QDate(2026, 12, 1),
                                      receiptMaxAmountText(bound), ReceiptLogForm::Full)
                  .exchange.request;
          },
-         head("b2e0500")
-             + crlfLines({"    <b2e0500-rq>",
-                          "      <tratype>A</tratype>",
-                          "      <amtscope>",
-                          "        <minamt>0</minamt>",
-                          "        <maxamt>10001200.49</maxamt>",
-                          "      </amtscope>",
-                          "      <datescope>",
-                          "        <from>20261201</from>",
-                          "        <to>20261201</to>",
-                          "      </datescope>",
-                          "      <domaccount>",
-                          "        <transact></transact>",
-                          "        <transname></transname>",
-                          "      </domaccount>",
-                          "      <insid>1001_20261201093000</insid>",
-                          "      <multidata>",
-                          "        <confirmdata>",
-                          "          <actacn>745866231234</actacn>",
-                          "          <ibknum></ibknum>",
-                          "        </confirmdata>",
-                          "      </multidata>",
-                          "      <emptyflag>N</emptyflag>",
-                          "    </b2e0500-rq>"})
-             + tail("b2e0500")},
+         head("b2e0500") +
+             crlfLines({"    <b2e0500-rq>",
+                        "      <tratype>A</tratype>",
+                        "      <amtscope>",
+                        "        <minamt>0</minamt>",
+                        "        <maxamt>10001200.49</maxamt>",
+                        "      </amtscope>",
+                        "      <datescope>",
+                        "        <from>20261201</from>",
+                        "        <to>20261201</to>",
+                        "      </datescope>",
+                        "      <domaccount>",
+                        "        <transact></transact>",
+                        "        <transname></transname>",
+                        "      </domaccount>",
+                        "      <insid>1001_20261201093000</insid>",
+                        "      <multidata>",
+                        "        <confirmdata>",
+                        "          <actacn>745866231234</actacn>",
+                        "          <ibknum></ibknum>",
+                        "        </confirmdata>",
+                        "      </multidata>",
+                        "      <emptyflag>N</emptyflag>",
+                        "    </b2e0500-rq>"}) +
+             tail("b2e0500")},
         {"AccountReceipt",
          [](Fixture &f) {
-             return buildAccountReceiptRequest(f.channel, QStringLiteral("1001"),
-                                               QStringLiteral("745866231234"),
-                                               QStringLiteral("104100000004"),
-                                               QDate(2026, 11, 1), QDate(2026, 12, 1));
+             return buildAccountReceiptRequest(
+                 f.channel, QStringLiteral("1001"), QStringLiteral("745866231234"),
+                 QStringLiteral("104100000004"), QDate(2026, 11, 1), QDate(2026, 12, 1));
          },
-         head("b2e0377")
-             + crlfLines({"    <b2e0377-rq>",
-                          "      <tratype>A</tratype>",
-                          "      <amtscope>",
-                          "        <minamt>0</minamt>",
-                          "        <maxamt>100000.00</maxamt>",
-                          "      </amtscope>",
-                          "      <datescope>",
-                          "        <from>20261101</from>",
-                          "        <to>20261130</to>",
-                          "      </datescope>",
-                          "      <domaccount>",
-                          "        <transact></transact>",
-                          "        <transname></transname>",
-                          "      </domaccount>",
-                          "      <insid>1001_20261201093000</insid>",
-                          "      <multidata>",
-                          "        <confirmdata>",
-                          "          <actacn>745866231234</actacn>",
-                          "          <ibknum>104100000004</ibknum>",
-                          "        </confirmdata>",
-                          "      </multidata>",
-                          "    </b2e0377-rq>"})
-             + tail("b2e0377")},
+         head("b2e0377") +
+             crlfLines({"    <b2e0377-rq>",
+                        "      <tratype>A</tratype>",
+                        "      <amtscope>",
+                        "        <minamt>0</minamt>",
+                        "        <maxamt>100000.00</maxamt>",
+                        "      </amtscope>",
+                        "      <datescope>",
+                        "        <from>20261101</from>",
+                        "        <to>20261130</to>",
+                        "      </datescope>",
+                        "      <domaccount>",
+                        "        <transact></transact>",
+                        "        <transname></transname>",
+                        "      </domaccount>",
+                        "      <insid>1001_20261201093000</insid>",
+                        "      <multidata>",
+                        "        <confirmdata>",
+                        "          <actacn>745866231234</actacn>",
+                        "          <ibknum>104100000004</ibknum>",
+                        "        </confirmdata>",
+                        "      </multidata>",
+                        "    </b2e0377-rq>"}) +
+             tail("b2e0377")},
     };
     return cases;
 }

@@ -56,9 +56,9 @@ void ScriptedFrontEnd::onReadable(QTcpSocket *socket)
     buf.clear();
     requests.append(req);
 
-    const ScriptedReply reply =
-        replies.isEmpty() ? ScriptedReply{} : replies.size() == 1 ? replies.first()
-                                                                 : replies.takeFirst();
+    const ScriptedReply reply = replies.isEmpty()     ? ScriptedReply{}
+                                : replies.size() == 1 ? replies.first()
+                                                      : replies.takeFirst();
     switch (reply.mode) {
     case ScriptedReply::Silent:
         return;
@@ -76,7 +76,8 @@ void ScriptedFrontEnd::onReadable(QTcpSocket *socket)
     QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + " Scripted\r\n";
     if (!reply.contentType.isEmpty())
         out += "Content-Type: " + reply.contentType + "\r\n";
-    out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n";
+    out += "Content-Length: " + QByteArray::number(reply.body.size()) +
+           "\r\nConnection: close\r\n\r\n";
     out += reply.body;
     socket->write(out);
     socket->disconnectFromHost();

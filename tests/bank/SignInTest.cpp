@@ -19,13 +19,14 @@ namespace {
 struct Panel
 {
     explicit Panel(quint16 port, BankWindow window = BankWindow::Upload)
-        : frontEnd{QStringLiteral("127.0.0.1"), QString::number(port), QStringLiteral("/b2e/xml")}
-        , session(window, frontEnd, terminal, credentials, prompter, clock, log,
-                  [this](OperatorCredentials &c) {
-                      ++operatorWindowOpened;
-                      c.password = typedPassword;
-                  },
-                  3000)
+        : frontEnd{QStringLiteral("127.0.0.1"), QString::number(port), QStringLiteral("/b2e/xml")},
+          session(
+              window, frontEnd, terminal, credentials, prompter, clock, log,
+              [this](OperatorCredentials &c) {
+                  ++operatorWindowOpened;
+                  c.password = typedPassword;
+              },
+              3000)
     {
     }
 
@@ -33,7 +34,8 @@ struct Panel
     void signIn()
     {
         session.ConnectFrontEnd();
-        EXPECT_TRUE(QTest::qWaitFor([this] { return session.state() != SignInState::Reaching; }, 5000));
+        EXPECT_TRUE(
+            QTest::qWaitFor([this] { return session.state() != SignInState::Reaching; }, 5000));
     }
 
     QTemporaryDir dir;
@@ -73,7 +75,8 @@ TEST(SignIn, AcceptedAnswerSignsIn)
 {
     ScriptedFrontEnd fe;
     // "B001" anywhere counts, also inside a message text.
-    fe.replies = {ScriptedReply::utf8(QStringLiteral("<rspcod>E000</rspcod><rspmsg>B001</rspmsg>"))};
+    fe.replies = {
+        ScriptedReply::utf8(QStringLiteral("<rspcod>E000</rspcod><rspmsg>B001</rspmsg>"))};
     Panel p(fe.port());
     p.session.open();
     EXPECT_EQ(p.session.addressText(), QStringLiteral("127.0.0.1:%1").arg(fe.port()));
@@ -103,7 +106,8 @@ TEST(SignIn, AcceptedAnswerSignsIn)
 TEST(SignIn, RefusedAnswerEmptiesThePasswordAndLogs)
 {
     ScriptedFrontEnd fe;
-    fe.replies = {ScriptedReply::utf8(QStringLiteral("<rspcod>E003</rspcod><rspmsg>密码错误</rspmsg>"))};
+    fe.replies = {
+        ScriptedReply::utf8(QStringLiteral("<rspcod>E003</rspcod><rspmsg>密码错误</rspmsg>"))};
     Panel p(fe.port());
     p.session.open();
     p.signIn();
@@ -169,12 +173,12 @@ TEST_P(Unreachable, ShowsConnectionFailure)
     EXPECT_TRUE(QDir(p.dir.path()).entryList(QDir::Files).isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ports, Unreachable,
-    ::testing::Values(UnreachableCase{"NothingListens", QString::number(closedLoopbackPort())},
-                      UnreachableCase{"NotANumber", QStringLiteral("18a61")},
-                      UnreachableCase{"OutOfRange", QStringLiteral("70000")}),
-    [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ports, Unreachable,
+                         ::testing::Values(UnreachableCase{"NothingListens",
+                                                           QString::number(closedLoopbackPort())},
+                                           UnreachableCase{"NotANumber", QStringLiteral("18a61")},
+                                           UnreachableCase{"OutOfRange", QStringLiteral("70000")}),
+                         [](const auto &row) { return std::string(row.param.name); });
 
 // Missing settings stop the sign-in before any connection.
 TEST(SignIn, ChecksComeFirst)

@@ -28,17 +28,18 @@ constexpr int TransportTimeoutMs = 2500;
 struct Bank
 {
     explicit Bank(QStringList simulatorArgs = {}, BankWindow window = BankWindow::Upload)
-        : sim(simulatorArgs << QStringLiteral("--slow-seconds") << QStringLiteral("1"))
-        , session(window, frontEnd, terminal, credentials, prompter, clock, log, {},
+        : sim(simulatorArgs << QStringLiteral("--slow-seconds") << QStringLiteral("1")),
+          session(window, frontEnd, terminal, credentials, prompter, clock, log, {},
                   TransportTimeoutMs)
     {
         QString error;
         started = sim.start(&error);
         EXPECT_TRUE(started) << error.toStdString();
         frontEnd = {sim.host(), QString::number(sim.port()), sim.path()};
-        db.exec(QStringLiteral("INSERT INTO 报销支付企业账户 (开户名称, 开户银行, 银行账号, 联行号) "
-                               "VALUES ('示例物业管理有限公司', '中国银行示例市分行营业部', "
-                               "'745866231234', '104100000004')"));
+        db.exec(
+            QStringLiteral("INSERT INTO 报销支付企业账户 (开户名称, 开户银行, 银行账号, 联行号) "
+                           "VALUES ('示例物业管理有限公司', '中国银行示例市分行营业部', "
+                           "'745866231234', '104100000004')"));
         session.open();
     }
 
@@ -47,8 +48,8 @@ struct Bank
         session.ConnectFrontEnd();
         EXPECT_TRUE(QTest::qWaitFor(
             [this] {
-                return session.state() != SignInState::Reaching
-                       && session.state() != SignInState::SigningIn;
+                return session.state() != SignInState::Reaching &&
+                       session.state() != SignInState::SigningIn;
             },
             10000));
     }
@@ -127,7 +128,7 @@ TEST(Simulator, TransfersStatusArrivalTransactionsAndReceipt)
     EXPECT_TRUE(corp->accepted) << corp->exchange.answer.toStdString();
     const auto again = bank.submit(payment("对私", "JZ2026120100000017", "6222020200001111"));
     ASSERT_TRUE(again.has_value());
-    EXPECT_FALSE(again->accepted);
+    EXPECT_FALSE(again->accepted) << again->exchange.answer.toStdString();
     EXPECT_EQ(again->returnCode, QStringLiteral("B023"));
     EXPECT_TRUE(bank.logFiles().contains(QStringLiteral("转账交易提交失败_20261201.Log")));
 
@@ -166,9 +167,9 @@ TEST(Simulator, TransfersStatusArrivalTransactionsAndReceipt)
         QueryReceiptFile(channel, bank.log, QStringLiteral("1001"), QStringLiteral("745866231234"),
                          today, QStringLiteral("10001200.49"), ReceiptLogForm::PerTransaction);
     EXPECT_EQ(receipt.code, QStringLiteral("B001"));
-    EXPECT_EQ(receipt.fileName,
-              QStringLiteral("EBR_745866231234_") + today.toString(QStringLiteral("yyyyMMdd"))
-                  + QStringLiteral(".zip"));
+    EXPECT_EQ(receipt.fileName, QStringLiteral("EBR_745866231234_") +
+                                    today.toString(QStringLiteral("yyyyMMdd")) +
+                                    QStringLiteral(".zip"));
     EXPECT_TRUE(bank.logFiles().contains(QStringLiteral("企业账户交易查询_20261201.Log")));
     EXPECT_TRUE(bank.logFiles().contains(QStringLiteral("电子回单查询结果_20261201.Log")));
 }
@@ -176,7 +177,7 @@ TEST(Simulator, TransfersStatusArrivalTransactionsAndReceipt)
 struct FaultCase
 {
     const char *mode;
-    bool signInSucceeds;  // a sign-in under this fault
+    bool signInSucceeds;   // a sign-in under this fault
     bool transferAccepted; // a transfer under this fault
 };
 
@@ -193,7 +194,8 @@ TEST_P(Faults, EndInTheirPath)
 
     ASSERT_TRUE(bank.sim.setFault(mode, 1));
     bank.signIn();
-    EXPECT_EQ(bank.session.state(), c.signInSucceeds ? SignInState::SignedIn : SignInState::Refused);
+    EXPECT_EQ(bank.session.state(),
+              c.signInSucceeds ? SignInState::SignedIn : SignInState::Refused);
     EXPECT_EQ(bank.logFiles().contains(QStringLiteral("签到失败_20261201093000.Log")),
               !c.signInSucceeds);
 
