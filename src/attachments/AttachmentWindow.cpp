@@ -242,7 +242,8 @@ void AttachmentWindow::showEvent(QShowEvent *event)
 void AttachmentWindow::activate()
 {
     for (QLineEdit *e : m_boxes)
-        e->setReadOnly(true);
+        if (e)
+            e->setReadOnly(true);
     m_memo->setReadOnly(true);
     m_type->setEnabled(false);
     m_addPicture->setEnabled(false);
@@ -262,7 +263,8 @@ void AttachmentWindow::activate()
 void AttachmentWindow::emptyRecord()
 {
     for (QLineEdit *e : m_boxes)
-        e->clear();
+        if (e)
+            e->clear();
     m_memo->clear();
     m_type->setCurrentIndex(-1);
     m_purchaseArea->hide();

@@ -37,7 +37,7 @@ public:
     QString mode() const { return m_mode; }
     const AttachmentRecords &records() const { return m_records; }
     QComboBox *typeBox() const { return m_type; }
-    // Record text boxes 0 … 6.
+    // Record text boxes 0 … 6; box 5 is the several-line memoBox(), so null here.
     QLineEdit *textBox(int i) const;
     QPlainTextEdit *memoBox() const { return m_memo; }
     QLabel *countLabel() const { return m_count; }

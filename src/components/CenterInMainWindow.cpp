@@ -33,7 +33,11 @@ void CenterInMainWindow(QWidget *window, const QWidget *mainWindow)
     if (!mainWindow)
         return;
     const QWidget *client = clientArea(mainWindow);
-    const QSize size = window->isWindow() ? window->frameGeometry().size() : window->size();
+    // A window not shown yet has no frame; its frame geometry may then come
+    // out a pixel short, so never take less than the window itself.
+    const QSize size = window->isWindow()
+                           ? window->frameGeometry().size().expandedTo(window->size())
+                           : window->size();
     const QPoint local((client->width() - size.width()) / 2,
                        (client->height() - size.height()) / 2);
     const QPoint global = client->mapToGlobal(local);

@@ -63,8 +63,13 @@ void GridModel::setHeadings(const QStringList &headings)
 {
     beginUpdate();
     setCols(int(headings.size()));
-    for (int c = 0; c < headings.size(); ++c)
+    for (int c = 0; c < headings.size(); ++c) {
         setText(0, c, headings.at(c));
+        // A column starts as wide as its heading; identifier columns keep
+        // the default until the window hides them.
+        if (!headings.at(c).isEmpty())
+            setColumnWidth(c, qMax(columnWidth(c), textWidth(headings.at(c)) + 180));
+    }
     centreHeadings();
     endUpdate();
 }

@@ -37,7 +37,8 @@ public:
     // Cuts the grid back to its heading row.
     void clearToHeading() { setRows(1); }
 
-    // Column count and heading texts in one go; headings are centred.
+    // Column count and heading texts in one go; headings are centred and
+    // each column is at least as wide as its heading.
     void setHeadings(const QStringList &headings);
     // The grid control's format string: columns separated by "|", each heading
     // optionally preceded by "<" (left), "^" (centre) or ">" (right) for its

@@ -189,7 +189,7 @@ void VoucherListFrame::buildDepartmentPane()
     auto *choose = new QLabel(QStringLiteral("选择报销部门"), m_departmentPane);
     place(choose, 120, qMax(0, locateTop - 390), 3000, 345);
     auto *locateLabel = new QLabel(QStringLiteral("部门定位"), m_departmentPane);
-    place(locateLabel, 60, locateTop, 825, 345);
+    place(locateLabel, 135, locateTop, 750, 345);
     m_locateBox = new QLineEdit(m_departmentPane);
     place(m_locateBox, 885, locateTop, 2400, 375);
     m_locateButton = new QPushButton(QStringLiteral("查询"), m_departmentPane);
@@ -275,7 +275,7 @@ void VoucherListFrame::buildStatusBar()
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
         panel->setAlignment(Qt::AlignCenter);
-        panel->setMinimumWidth(twips::toPx(i % 2 == 0 ? 720 : 1200));
+        panel->setMinimumWidth(twips::toPx(i >= 7 ? 1440 : i % 2 == 0 ? 720 : 1200));
         m_statusBar->addWidget(panel, i == 6 ? 1 : 0);
         m_panels.append(panel);
     }

@@ -1,5 +1,6 @@
 #include "ComponentsFixtures.h"
 
+#include "ListMarks.h"
 #include "TempDatabase.h"
 #include "TestPaths.h"
 
@@ -34,7 +35,9 @@ std::optional<ListError> ColumnRulePlugin::runListQuery()
         m_grid.setText(r, 2, QStringLiteral("JZ-%1").arg(r));
         m_grid.setText(r, 10, state);
         m_grid.setText(r, 11, QStringLiteral("详细"));
+        m_grid.setTextColor(r, 11, marks::detailColor());
         m_grid.setText(r, m_grid.cols() - 1, QStringLiteral("7"));
+        m_grid.fitColumnsToRow(r, 11, 90);
     }
     m_grid.endUpdate();
     return std::nullopt;
