@@ -57,6 +57,9 @@ AttachmentWindow::AttachmentWindow(Database &db, Prompter &prompter, FileLaunche
     // their headings, the strip and the allocation boxes empty.
     place(m_recordFrame, FrameLeft, FrameTop, FrameWidth, FrameHeight);
     place(m_allocationFrame, FrameLeft, FrameTop, FrameWidth, FrameHeight);
+    // The allocation frame covers the record frame entirely when it is in front.
+    for (QWidget *f : {m_recordFrame, m_allocationFrame})
+        f->setAutoFillBackground(true);
     m_allocationFrame->hide();
     m_recordFrame->raise();
 }

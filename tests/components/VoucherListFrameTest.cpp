@@ -279,3 +279,38 @@ TEST_F(FrameTest, ArrangesOnResizeAndShowsItsLook)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FrameTest, FloatingPanelsCentreDragAndDisableThePanes)
+{
+    build(FrameDesign::transferStatus(), FrameCaptions::transferStatus());
+    VoucherDetailPanel *panel = frame->detailPanel();
+    panel->ShowVoucher(7);
+    EXPECT_EQ(panel->pos(), QPoint((frame->width() - panel->width()) / 2,
+                                   (frame->height() - panel->height()) / 2));
+    // Dragged by its background: the point pressed stays under the pointer.
+    const QPoint start = panel->pos();
+    QTest::mousePress(panel, Qt::LeftButton, {}, QPoint(30, 20));
+    QTest::mouseMove(panel, QPoint(70, 50));
+    QTest::mouseRelease(panel, Qt::LeftButton, {}, QPoint(70, 50));
+    EXPECT_EQ(panel->pos(), start + QPoint(40, 30));
+    QTest::mouseMove(panel, QPoint(90, 90)); // released: no more moving
+    EXPECT_EQ(panel->pos(), start + QPoint(40, 30));
+
+    QWidget processing;
+    processing.resize(200, 150);
+    frame->addFloatingPanel(&processing);
+    frame->showProcessingPanel(&processing);
+    EXPECT_TRUE(processing.isVisible());
+    EXPECT_FALSE(frame->listPane()->isEnabled());
+    EXPECT_FALSE(frame->buttonBar()->isEnabled());
+    EXPECT_FALSE(frame->departmentPane()->isEnabled());
+    EXPECT_TRUE(frame->topBar()->isEnabled());
+    frame->hideProcessingPanel(&processing);
+    EXPECT_TRUE(frame->listPane()->isEnabled());
+    EXPECT_TRUE(frame->buttonBar()->isEnabled());
+    processing.setParent(nullptr);
+}
+
+} // namespace

@@ -1,0 +1,60 @@
+#include "AttachmentsTour.h"
+
+#include "AttachmentWindow.h"
+#include "Prompter.h"
+
+#include <QCoreApplication>
+
+namespace {
+class SilentPrompter final : public Prompter
+{
+public:
+    PromptAnswer show(const Prompt &prompt) override
+    {
+        return prompt.buttons == PromptButtons::YesNo ? PromptAnswer::No : PromptAnswer::Ok;
+    }
+};
+
+// The tour opens nothing on the desktop.
+class NoLauncher final : public FileLauncher
+{
+public:
+    bool open(const QString &) override { return false; }
+};
+
+QString save(QWidget *w, const QDir &out, const QString &name)
+{
+    QCoreApplication::processEvents();
+    const QString path = out.filePath(name + QStringLiteral(".png"));
+    w->grab().save(path);
+    return path;
+}
+} // namespace
+
+QStringList tourAttachments(const QDir &out, Database &db, const QString &programFolder,
+                            const QString &lineId, int allocationVoucherId)
+{
+    QDir().mkpath(out.path());
+    QStringList saved;
+    SilentPrompter prompter;
+    NoLauncher launcher;
+    {
+        AttachmentRequest request;
+        request.lineId = lineId;
+        AttachmentWindow window(db, prompter, launcher, programFolder);
+        window.prepare(request);
+        window.show();
+        saved << save(&window, out, QStringLiteral("attachment-records"));
+    }
+    {
+        AttachmentRequest request;
+        request.voucherId = allocationVoucherId;
+        request.allocation = true;
+        request.allocationView = ReadAllocation(db, allocationVoucherId);
+        AttachmentWindow window(db, prompter, launcher, programFolder);
+        window.prepare(request);
+        window.show();
+        saved << save(&window, out, QStringLiteral("attachment-allocation"));
+    }
+    return saved;
+}
