@@ -46,7 +46,8 @@ void BannerStrip::paintEvent(QPaintEvent *event)
     painter.drawPixmap(QRect(0, 0, toPixels(pictureWidthTwips), h), m_picture);
     const int stripTwips = qRound(width() / pxPerTwip);
     for (const BannerCopy &c : bannerCopies(stripTwips)) {
-        const QRect target(toPixels(c.targetX), 0, toPixels(c.targetX + c.width) - toPixels(c.targetX), h);
+        const QRect target(toPixels(c.targetX), 0,
+                           toPixels(c.targetX + c.width) - toPixels(c.targetX), h);
         painter.drawPixmap(target, m_picture, pictureRect(c.sourceX, c.width, m_picture.height()));
     }
 }

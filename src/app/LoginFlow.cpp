@@ -25,8 +25,8 @@ QString PositionRecord::itemText() const
 
 LoginFlow::LoginFlow(Database &db, Prompter &prompter, SessionUser &user,
                      const ShellSettings &settings, ProgramEnd &programEnd, QString programName)
-    : m_db(db), m_prompter(prompter), m_user(user), m_settings(settings),
-      m_programEnd(programEnd), m_programName(std::move(programName))
+    : m_db(db), m_prompter(prompter), m_user(user), m_settings(settings), m_programEnd(programEnd),
+      m_programName(std::move(programName))
 {
 }
 
@@ -64,9 +64,9 @@ LoginResult LoginFlow::confirm(const QString &userText, const QString &passwordT
         return result;
     }
 
-    const DbRows employee = m_db.query(
-        QStringLiteral("Select * From 员工档案 Where 工号 = ? and 帐号密码 = ?"),
-        {userText, trimBlanks(passwordText)});
+    const DbRows employee =
+        m_db.query(QStringLiteral("Select * From 员工档案 Where 工号 = ? and 帐号密码 = ?"),
+                   {userText, trimBlanks(passwordText)});
     if (!employee.ok()) {
         reportError(*employee.error);
         return result;
@@ -110,9 +110,9 @@ LoginResult LoginFlow::confirm(const QString &userText, const QString &passwordT
                     field::text(r, 7), field::text(r, 8), field::text(r, 1), field::text(r, 2),
                     field::text(r, 3), field::text(r, 4)};
         const QVariant flag = r.value(9);
-        p.mainPosition = !flag.isNull() && (flag.typeId() == QMetaType::Bool
-                                                ? flag.toBool()
-                                                : flag.toLongLong() != 0);
+        p.mainPosition =
+            !flag.isNull() &&
+            (flag.typeId() == QMetaType::Bool ? flag.toBool() : flag.toLongLong() != 0);
         result.positions.append(p);
     }
     return result;

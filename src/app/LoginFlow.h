@@ -26,10 +26,10 @@ struct PositionRecord
 struct LoginResult
 {
     enum Kind {
-        Stay,       // a message was shown; the window waits with its contents
-        Ended,      // the database could not be connected; the program has been ended
-        SuperUser,  // SessionUser.工号 is "超级用户"; open the main window
-        Positions,  // the positions the employee holds, in the server's order
+        Stay,      // a message was shown; the window waits with its contents
+        Ended,     // the database could not be connected; the program has been ended
+        SuperUser, // SessionUser.工号 is "超级用户"; open the main window
+        Positions, // the positions the employee holds, in the server's order
     };
     Kind kind = Stay;
     QList<PositionRecord> positions;

@@ -110,6 +110,20 @@ QAction *MDIForm1::entry(const QString &name) const
     return nullptr;
 }
 
+void MDIForm1::setEntryEnabled(QAction *action, bool enabled)
+{
+    action->setEnabled(enabled);
+    m_enabled.insert(action, enabled);
+}
+
+bool MDIForm1::isEntryEnabled(const QString &name) const
+{
+    const QAction *a = entry(name);
+    if (!a)
+        return false;
+    return m_enabled.value(a, true);
+}
+
 void MDIForm1::load()
 {
     if (!m_context.user.isSuperUser())
@@ -129,16 +143,17 @@ void MDIForm1::权限设置(const QString &programName)
 {
     for (QAction *a : m_entries)
         if (!a->isSeparator() && !isPermissionExempt(a->objectName()))
-            a->setEnabled(false);
+            setEntryEnabled(a, false);
 
-    const PermissionRows rows = loadPermissionRows(m_context.db, m_context.user.岗位代号, programName);
+    const PermissionRows rows =
+        loadPermissionRows(m_context.db, m_context.user.岗位代号, programName);
     if (rows.error) {
         m_context.prompter.inform(QStringLiteral("提示"), permissionErrorText(*rows.error));
         return;
     }
     for (const PermissionRow &row : rows.rows)
         if (QAction *a = entry(row.formName))
-            a->setEnabled(row.popedom);
+            setEntryEnabled(a, row.popedom);
 }
 
 void MDIForm1::onEntryTriggered(const QString &name)
@@ -176,9 +191,14 @@ QMdiSubWindow *MDIForm1::openWindow(const QString &kind)
                                   QStringLiteral("“%1”功能暂未提供。").arg(kind));
         return nullptr;
     }
-    WindowContext windowContext{m_context.db,        m_context.user,   m_context.credentials,
-                                m_context.prompter,  m_context.clock,  m_context.programFolder,
-                                this,                this};
+    WindowContext windowContext{m_context.db,
+                                m_context.user,
+                                m_context.credentials,
+                                m_context.prompter,
+                                m_context.clock,
+                                m_context.programFolder,
+                                this,
+                                this};
     if (registered->mode == WindowRegistry::Mode::Modal) {
         QWidget *w = registered->factory(windowContext);
         if (!w)

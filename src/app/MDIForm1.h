@@ -44,6 +44,11 @@ public:
     // The first entry named `name` (names equal captions).
     QAction *entry(const QString &name) const;
 
+    // Whether the entry is enabled. Qt disables every action it hides, so a
+    // hidden entry's state is kept here: the permissions may enable an entry
+    // that stays hidden.
+    bool isEntryEnabled(const QString &name) const;
+
     MdiWorkspace *workspace() const { return m_workspace; }
     BannerStrip *banner() const { return m_banner; }
 
@@ -54,12 +59,14 @@ private:
     void buildMenus();
     void onEntryTriggered(const QString &name);
     void showAbout();
+    void setEntryEnabled(QAction *action, bool enabled);
 
     ShellContext &m_context;
     QPointer<QWidget> m_loginWindow;
     MdiWorkspace *m_workspace;
     BannerStrip *m_banner;
     QList<QAction *> m_entries;
+    QHash<const QAction *, bool> m_enabled;
     QHash<QString, QPointer<QMdiSubWindow>> m_open;
     bool m_ending = false;
 };

@@ -58,14 +58,15 @@ PermissionRows loadPermissionRows(const Database &db, const QString &position,
                                   const QString &programName)
 {
     PermissionRows result;
-    const DbRows rows = db.query(
-        QStringLiteral("SELECT DISTINCT 岗位权限设置.id , 岗位权限设置.组代号, 岗位权限设置.岗位代号,"
-                       " 岗位权限设置.授权, GroupPrivilege.FormName, GroupPrivilege.Popedom"
-                       " FROM  岗位权限设置 INNER JOIN GroupPrivilege"
-                       " ON 岗位权限设置.组代号 = GroupPrivilege.GroupID"
-                       " Where 授权 = 1 AND 岗位代号=? AND Memo=?"
-                       " ORDER BY GroupPrivilege.Popedom"),
-        {position, programName});
+    const DbRows rows =
+        db.query(QStringLiteral(
+                     "SELECT DISTINCT 岗位权限设置.id , 岗位权限设置.组代号, 岗位权限设置.岗位代号,"
+                     " 岗位权限设置.授权, GroupPrivilege.FormName, GroupPrivilege.Popedom"
+                     " FROM  岗位权限设置 INNER JOIN GroupPrivilege"
+                     " ON 岗位权限设置.组代号 = GroupPrivilege.GroupID"
+                     " Where 授权 = 1 AND 岗位代号=? AND Memo=?"
+                     " ORDER BY GroupPrivilege.Popedom"),
+                 {position, programName});
     if (!rows.ok()) {
         result.error = rows.error;
         return result;

@@ -40,7 +40,8 @@ ShellSettings ShellSettings::load()
                            allow == QLatin1String("0") ||
                            allow.compare(QLatin1String("no"), Qt::CaseInsensitive) == 0);
     s.superUserName = store.value(QStringLiteral("SuperUserName")).toString();
-    s.superUserPasswordHash = store.value(QStringLiteral("SuperUserPasswordHash")).toString().trimmed();
+    s.superUserPasswordHash =
+        store.value(QStringLiteral("SuperUserPasswordHash")).toString().trimmed();
     return s;
 }
 

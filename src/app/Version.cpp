@@ -12,5 +12,8 @@ QString loginVersionText(const QVersionNumber &v)
 
 QString aboutVersionText(const QVersionNumber &v)
 {
-    return QStringLiteral("%1.%2.%3").arg(v.majorVersion()).arg(v.minorVersion()).arg(v.microVersion());
+    return QStringLiteral("%1.%2.%3")
+        .arg(v.majorVersion())
+        .arg(v.minorVersion())
+        .arg(v.microVersion());
 }

@@ -78,7 +78,7 @@ frmLogin::frmLogin(ShellContext &context, QWidget *parent)
     // Below the password box, over the two buttons.
     List1 = new QListWidget(this);
     List1->setObjectName(QStringLiteral("List1"));
-    List1->setGeometry(170, 198, 200, 92);
+    List1->setGeometry(170, 198, 200, 76);
     List1->hide();
 
     Label2 = new QLabel(QStringLiteral("请您选择要登录的岗位"), this);
@@ -102,7 +102,8 @@ frmLogin::frmLogin(ShellContext &context, QWidget *parent)
 
     connect(cmdOK, &QPushButton::clicked, this, &frmLogin::onOkClicked);
     connect(cmdCancel, &QPushButton::clicked, this, &frmLogin::onCancelClicked);
-    connect(List1, &QListWidget::itemActivated, this, &frmLogin::onListActivated);
+    connect(List1, &QListWidget::itemDoubleClicked, this, &frmLogin::onListActivated);
+    List1->installEventFilter(this);
 }
 
 void frmLogin::load(const QString &commandLineText)
@@ -160,6 +161,14 @@ void frmLogin::onCancelClicked()
 
 bool frmLogin::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == List1 && event->type() == QEvent::KeyPress) {
+        // Enter on the list chooses, as a double-click does.
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && List1->currentItem()) {
+            onListActivated(List1->currentItem());
+            return true;
+        }
+    }
     auto *edit = qobject_cast<QLineEdit *>(watched);
     if (edit && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);

@@ -77,9 +77,9 @@ int main(int argc, char **argv)
     QuitApplication programEnd;
     WindowRegistry windows;
     registerWorkflowWindows(windows);
-    ShellContext context{db,           user,       credentials,     prompter,       clock,
-                         programEnd,   windows,    ShellSettings::load(), programFolder(),
-                         programName()};
+    ShellContext context{
+        db,         user,    credentials,           prompter,        clock,
+        programEnd, windows, ShellSettings::load(), programFolder(), programName()};
     Shell shell(context);
 
     const QString commandLine = commandLineText(arguments);
