@@ -15,6 +15,11 @@ mkdir -p "$demo/config/Halvero2011" "$demo/program" "$demo/screenshots"
 db="$demo/tarvessa-demo.sqlite"
 sim_out="$demo/frontend-sim.out"
 
+# The demo database, and the simulator's state holding the transfers that the
+# database shows as accepted, both made afresh.
+rm -f "$demo/frontend-sim-state.json"
+"$build/tools/mkdemo/tarvessa-mkdemo" "$db" --sim-state "$demo/frontend-sim-state.json"
+
 # The bank front-end simulator on a free loopback port.
 "$build/tools/frontend-sim/frontend-sim" --port 0 --state "$demo/frontend-sim-state.json" >"$sim_out" 2>"$demo/frontend-sim.err" &
 sim_pid=$!
@@ -27,9 +32,7 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 [ -n "$port" ] || { echo "the simulator did not report its port" >&2; exit 1; }
-
-# The demo database, its front-end settings pointing at the simulator.
-"$build/tools/mkdemo/tarvessa-mkdemo" "$db" --frontend-port "$port"
+"$build/tools/mkdemo/tarvessa-mkdemo" "$db" --update-port "$port"
 
 cat >"$demo/config/Halvero2011/Halvero2011.ini" <<INI
 [DBConfig]

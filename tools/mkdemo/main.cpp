@@ -1,16 +1,26 @@
-// tarvessa-mkdemo <db-file> [--frontend-port N]
+// tarvessa-mkdemo <db-file> [--frontend-port N] [--sim-state FILE]
+// tarvessa-mkdemo <db-file> --update-port N
 //
 // With --frontend-port the front-end settings row points at that loopback
-// port (the demo starts the simulator on a free port first).
+// port (the demo starts the simulator on a free port first). With --sim-state
+// it writes the front-end simulator's state file holding the transfers the
+// demo database shows as accepted by the bank, so that their status can be
+// asked and their bookings linked. --update-port only sets the port of an
+// existing demo database (the simulator is started on the state file first).
 //
 // Deletes the file and creates the demo database in its place: the embedded
 // schema, then the demo data, both compiled into this executable so it works
 // from any folder. Prints one line with the number of payments per state.
 #include "Database.h"
+#include "Money.h"
 #include "PaymentStateCounts.h"
 #include "Prompter.h"
 
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
@@ -43,24 +53,94 @@ int fail(const QString &text)
     return 1;
 }
 
+// The accepted transfers of the demo database as the simulator keeps them.
+std::optional<QString> writeSimulatorState(const Database &db, const QString &file)
+{
+    const DbRows payer = db.query(QStringLiteral("SELECT 银行账号 FROM 报销支付企业账户"));
+    const DbRows rows = db.query(QStringLiteral(
+        "SELECT c.ID, c.银行交易指令, c.金额, c.上传银行日期, c.电子回单名交易流水号,"
+        " v.对方帐号, v.对方单位名称, v.对方银行, v.银行转账备注, a.账户类别"
+        " FROM 报销支付确认清单 c JOIN 报销单表 v ON v.凭证编号 = c.凭证编号"
+        " JOIN 报销银行账户表 a ON a.开户银行账号 = v.对方帐号"
+        " WHERE c.上传银行成功 = 1 AND c.银行交易指令 IS NOT NULL ORDER BY c.ID"));
+    if (!payer.ok() || !rows.ok())
+        return payer.error.value_or(rows.error.value_or(QString()));
+    const QString payerAccount = payer.rows.isEmpty() ? QString() : field::text(payer.rows.first(), 0);
+    QJsonArray transfers;
+    int serial = 1;
+    for (const QSqlRecord &r : rows.rows) {
+        const QDateTime at = field::dateTime(r, QStringLiteral("上传银行日期"));
+        QString vchnum = field::text(r, QStringLiteral("电子回单名交易流水号"));
+        if (vchnum.isEmpty())
+            vchnum = at.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("9%1").arg(serial, 7, 10, QLatin1Char('0'));
+        transfers.append(QJsonObject{
+            {QStringLiteral("insid"), field::text(r, QStringLiteral("银行交易指令"))},
+            {QStringLiteral("trncod"), field::text(r, QStringLiteral("账户类别")) == QStringLiteral("对公")
+                                           ? QStringLiteral("b2e0009") : QStringLiteral("b2e0061")},
+            {QStringLiteral("payerAccount"), payerAccount},
+            {QStringLiteral("payeeAccount"), field::text(r, QStringLiteral("对方帐号"))},
+            {QStringLiteral("payeeName"), field::text(r, QStringLiteral("对方单位名称"))},
+            {QStringLiteral("payeeBank"), field::text(r, QStringLiteral("对方银行"))},
+            {QStringLiteral("amount"), Money::fromVariant(r.value(QStringLiteral("金额"))).toText()},
+            {QStringLiteral("memo"), field::text(r, QStringLiteral("银行转账备注"))},
+            {QStringLiteral("acceptedAt"), at.toString(Qt::ISODate)},
+            {QStringLiteral("obssid"), QStringLiteral("OBSS%1").arg(serial, 28, 10, QLatin1Char('0'))},
+            {QStringLiteral("vchnum"), vchnum},
+            {QStringLiteral("statusQueries"), 0}
+        });
+        ++serial;
+    }
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        return out.errorString();
+    out.write(QJsonDocument(QJsonObject{{QStringLiteral("version"), 1},
+                                        {QStringLiteral("nextSerial"), serial},
+                                        {QStringLiteral("transfers"), transfers}})
+                  .toJson());
+    if (!out.commit())
+        return out.errorString();
+    return std::nullopt;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
+    const QString usage =
+        QStringLiteral("usage: tarvessa-mkdemo <db-file> [--frontend-port N] [--sim-state FILE]\n"
+                       "       tarvessa-mkdemo <db-file> --update-port N");
     QString port;
-    if (args.size() == 4 && args.at(2) == QLatin1String("--frontend-port")) {
-        bool ok = false;
-        const uint n = args.at(3).toUInt(&ok);
-        if (!ok || n == 0 || n > 65535)
-            return fail(QStringLiteral("--frontend-port takes a port number, not %1").arg(args.at(3)));
-        port = QString::number(n);
-    } else if (args.size() != 2) {
-        return fail(QStringLiteral("usage: tarvessa-mkdemo <db-file> [--frontend-port N]"));
+    QString simState;
+    if (args.size() < 2 || args.at(1).startsWith(u'-') || args.size() % 2 != 0)
+        return fail(usage);
+    for (int i = 2; i + 1 < args.size(); i += 2) {
+        if (args.at(i) == QLatin1String("--frontend-port")) {
+            bool ok = false;
+            const uint n = args.at(i + 1).toUInt(&ok);
+            if (!ok || n == 0 || n > 65535)
+                return fail(QStringLiteral("--frontend-port takes a port number, not %1").arg(args.at(i + 1)));
+            port = QString::number(n);
+        } else if (args.at(i) == QLatin1String("--update-port")) {
+            bool ok = false;
+            const uint n = args.at(i + 1).toUInt(&ok);
+            if (!ok || n == 0 || n > 65535 || args.size() != 4)
+                return fail(usage);
+            StderrPrompter prompter;
+            Database db(prompter);
+            QString error;
+            if (!db.openSqliteFile(QFileInfo(args.at(1)).absoluteFilePath(), &error))
+                return fail(error);
+            const DbStatus s = db.exec(QStringLiteral("UPDATE 报销报文前置机配置 SET 前置机端口 = ?"),
+                                       {QString::number(n)});
+            return s.ok() ? 0 : fail(*s.error);
+        } else if (args.at(i) == QLatin1String("--sim-state")) {
+            simState = args.at(i + 1);
+        } else {
+            return fail(usage);
+        }
     }
-    if (args.at(1).startsWith(u'-'))
-        return fail(QStringLiteral("usage: tarvessa-mkdemo <db-file> [--frontend-port N]"));
     const QString path = QFileInfo(args.at(1)).absoluteFilePath();
 
     if (QFileInfo::exists(path) && !QFile::remove(path))
@@ -93,6 +173,10 @@ int main(int argc, char **argv)
         const DbStatus s = db.exec(QStringLiteral("UPDATE 报销报文前置机配置 SET 前置机端口 = ?"), {port});
         if (!s.ok())
             return fail(*s.error);
+    }
+    if (!simState.isEmpty()) {
+        if (const auto e = writeSimulatorState(db, simState))
+            return fail(*e);
     }
     const std::optional<PaymentStateCounts> counts = countPaymentStates(db, &error);
     if (!counts)
