@@ -53,8 +53,8 @@ bool AttachmentRecords::load(const Database &db, const QString &lineId, QString 
     m_records.clear();
     m_current = 1;
     m_billTotal = QStringLiteral("0");
-    const DbRows taxRows = db.query(
-        QStringLiteral("select SUM(税额) as 税额 From 报销单明细 Where ID = ?"), {lineId});
+    const DbRows taxRows =
+        db.query(QStringLiteral("select SUM(税额) as 税额 From 报销单明细 Where ID = ?"), {lineId});
     Money lineTax;
     if (!taxRows.isEmpty())
         lineTax = Money::parse(Money::fromVariant(taxRows.rows.first().value(0)).toText())
@@ -86,7 +86,10 @@ bool AttachmentRecords::load(const Database &db, const QString &lineId, QString 
 
 QString AttachmentRecords::countLabel() const
 {
-    return QStringLiteral("第 %1 份  共 %2 份  票据张数合计：%3").arg(m_current).arg(count()).arg(m_billTotal);
+    return QStringLiteral("第 %1 份  共 %2 份  票据张数合计：%3")
+        .arg(m_current)
+        .arg(count())
+        .arg(m_billTotal);
 }
 
 QString AttachmentRecords::emptyLabel()
@@ -138,7 +141,8 @@ QList<StoredPicture> LoadStoredPictures(const Database &db, const QString &recor
         QStringLiteral("Select ID, J图标, 后缀 From 报销附件图片 Where 附件ID=?"), {recordId});
     if (!rows.ok() && error)
         *error = *rows.error;
-    const QString iconPath = QDir(pictureFolder(programFolder)).filePath(QStringLiteral("图标.Jpg"));
+    const QString iconPath =
+        QDir(pictureFolder(programFolder)).filePath(QStringLiteral("图标.Jpg"));
     for (const QSqlRecord &r : rows.rows) {
         StoredPicture p;
         p.id = field::text(r, QStringLiteral("ID"));
@@ -161,8 +165,8 @@ StoredFileCopy CopyStoredPicture(const Database &db, const QString &pictureId,
                                  const QString &programFolder)
 {
     StoredFileCopy copy;
-    const DbRows rows = db.query(
-        QStringLiteral("Select J图片, 后缀 From 报销附件图片 Where ID =?"), {pictureId});
+    const DbRows rows =
+        db.query(QStringLiteral("Select J图片, 后缀 From 报销附件图片 Where ID =?"), {pictureId});
     if (rows.isEmpty()) {
         copy.message = QStringLiteral("【报销附件图片】表中没有报销单附件数据记录！");
         return copy;
@@ -178,7 +182,8 @@ StoredFileCopy CopyStoredPicture(const Database &db, const QString &pictureId,
     const QString path =
         QDir(pictureFolder(programFolder)).filePath(QStringLiteral("附件.") + suffix);
     if (const auto failed = replaceFile(path, content)) {
-        copy.message = QStringLiteral("附件文件写入失败：") + path + QStringLiteral("\r\n") + *failed;
+        copy.message =
+            QStringLiteral("附件文件写入失败：") + path + QStringLiteral("\r\n") + *failed;
         return copy;
     }
     copy.path = path;

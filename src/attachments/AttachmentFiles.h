@@ -39,8 +39,23 @@ std::optional<QString> replaceFile(const QString &path, const QByteArray &conten
 
 // One attachment record of a detail line, in the record list's order.
 enum AttachmentField {
-    RowNumber, Type, Project, Product, Model, SignNumber, Quantity, UnitPrice, ShownAmount,
-    BillCount, BillNumber, ContractNumber, Memo, Issuer, PurchaseNumber, PurchaseListId, RecordId,
+    RowNumber,
+    Type,
+    Project,
+    Product,
+    Model,
+    SignNumber,
+    Quantity,
+    UnitPrice,
+    ShownAmount,
+    BillCount,
+    BillNumber,
+    ContractNumber,
+    Memo,
+    Issuer,
+    PurchaseNumber,
+    PurchaseListId,
+    RecordId,
     AttachmentFieldCount
 };
 
@@ -99,7 +114,7 @@ QList<StoredPicture> LoadStoredPictures(const Database &db, const QString &recor
 // The outcome of copying a stored file to disk for the desktop to open.
 struct StoredFileCopy
 {
-    QString path;             // the copy, when written
+    QString path;                   // the copy, when written
     std::optional<QString> message; // what to tell the user instead
 };
 

@@ -160,8 +160,9 @@ void AttachmentWindow::buildAllocationFrame()
     m_allocView = new GridView(f);
     m_allocView->setGrid(m_allocGrid);
     place(m_allocView, 240, 1200, 9000, 2400);
-    m_allocGrid->setHeadings({QStringLiteral("序"), QStringLiteral("部门"), QStringLiteral("分摊比例"),
-                              QStringLiteral("金额"), QStringLiteral("税额")});
+    m_allocGrid->setHeadings({QStringLiteral("序"), QStringLiteral("部门"),
+                              QStringLiteral("分摊比例"), QStringLiteral("金额"),
+                              QStringLiteral("税额")});
     const int allocWidths[] = {500, 3000, 1200, 1500, 1300};
     for (int c = 0; c < 5; ++c)
         m_allocGrid->setColumnWidth(c, allocWidths[c]);
@@ -170,18 +171,17 @@ void AttachmentWindow::buildAllocationFrame()
     m_allocFilesView = new GridView(f);
     m_allocFilesView->setGrid(m_allocFiles);
     place(m_allocFilesView, 240, 3750, 9000, 2460);
-    m_allocFiles->setHeadings({QStringLiteral("序"), QStringLiteral("附件类型"), QStringLiteral("附件文件"),
-                               QStringLiteral("上传日期"), QStringLiteral("上传人"), QStringLiteral("操作"),
-                               QString()});
+    m_allocFiles->setHeadings({QStringLiteral("序"), QStringLiteral("附件类型"),
+                               QStringLiteral("附件文件"), QStringLiteral("上传日期"),
+                               QStringLiteral("上传人"), QStringLiteral("操作"), QString()});
     const int fileWidths[] = {500, 1200, 3300, 1300, 1300, 800, 0};
     for (int c = 0; c < 7; ++c)
         m_allocFiles->setColumnWidth(c, fileWidths[c]);
     auto *exit = new QPushButton(QStringLiteral("退出"), f);
     place(exit, 7980, 6360, 1150, 400);
     connect(exit, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_allocView, &GridView::cellClicked, this, [this](int row, int) {
-        m_allocView->selectRowRange(row, 0, m_allocGrid->cols() - 1);
-    });
+    connect(m_allocView, &GridView::cellClicked, this,
+            [this](int row, int) { m_allocView->selectRowRange(row, 0, m_allocGrid->cols() - 1); });
     connect(m_allocFilesView, &GridView::cellClicked, this, [this](int row, int col) {
         m_allocFilesView->selectRowRange(row, 0, 4);
         if (col == 5)
@@ -253,7 +253,8 @@ void AttachmentWindow::activate()
     QDir().mkpath(pictureFolder(m_programFolder));
     QString error;
     if (!m_records.load(m_db, m_lineId, &error))
-        m_prompter.inform(kSystemPrompt, QStringLiteral("附件记录读取失败！") + QStringLiteral("\r\n") + error);
+        m_prompter.inform(kSystemPrompt,
+                          QStringLiteral("附件记录读取失败！") + QStringLiteral("\r\n") + error);
     if (m_records.activate() == AttachmentRecords::Display::Record) {
         showRecord();
         m_count->setText(m_records.countLabel());
@@ -297,8 +298,7 @@ void AttachmentWindow::showRecord()
     }
 
     m_db.ReopenConnection();
-    const QList<StoredPicture> pictures =
-        LoadStoredPictures(m_db, r.at(RecordId), m_programFolder);
+    const QList<StoredPicture> pictures = LoadStoredPictures(m_db, r.at(RecordId), m_programFolder);
     m_stripView->hide();
     m_strip->beginUpdate();
     m_strip->setCols(int(pictures.size()));

@@ -40,7 +40,8 @@ public:
         GridModel &g = *m_frame.grid();
         const DbRows rows = m_db.query(QStringLiteral(
             "Select 报销单表.报销单ID, 报销单表.凭证编号, 对方单位名称, 对方银行, 对方帐号, 金额"
-            " From 报销单表 Inner Join 报销支付确认清单 On 报销单表.凭证编号 = 报销支付确认清单.凭证编号"
+            " From 报销单表 Inner Join 报销支付确认清单 On 报销单表.凭证编号 = "
+            "报销支付确认清单.凭证编号"
             " Order By 报销单表.凭证编号"));
         g.beginUpdate();
         g.clearToHeading();
@@ -73,11 +74,21 @@ private:
 
 QStringList headings()
 {
-    return {QStringLiteral("序"), QStringLiteral("选择"), QStringLiteral("凭证编号"),
-            QStringLiteral("收款人名称"), QStringLiteral("收款银行"), QStringLiteral("收款账号"),
-            QStringLiteral("支付金额"), QStringLiteral("上传日期"), QStringLiteral("银行接收报文"),
-            QStringLiteral("转账交易指令"), QStringLiteral("转账交易处理状态"), QStringLiteral("查看"),
-            QString(), QString(), QString()};
+    return {QStringLiteral("序"),
+            QStringLiteral("选择"),
+            QStringLiteral("凭证编号"),
+            QStringLiteral("收款人名称"),
+            QStringLiteral("收款银行"),
+            QStringLiteral("收款账号"),
+            QStringLiteral("支付金额"),
+            QStringLiteral("上传日期"),
+            QStringLiteral("银行接收报文"),
+            QStringLiteral("转账交易指令"),
+            QStringLiteral("转账交易处理状态"),
+            QStringLiteral("查看"),
+            QString(),
+            QString(),
+            QString()};
 }
 
 QString save(QWidget *w, const QDir &out, const QString &name)
@@ -99,8 +110,8 @@ QStringList tourComponents(const QDir &out, Database &db, const SessionUser &use
 
     // The review window's frame: the wide department pane with its tree.
     {
-        VoucherListFrame frame(FrameDesign::paymentReview(), FrameCaptions::paymentReview(), user, db,
-                               prompter, clock);
+        VoucherListFrame frame(FrameDesign::paymentReview(), FrameCaptions::paymentReview(), user,
+                               db, prompter, clock);
         TourPlugin plugin(frame, db);
         frame.grid()->setHeadings(headings());
         frame.setPlugin(&plugin);
@@ -141,14 +152,16 @@ QStringList tourComponents(const QDir &out, Database &db, const SessionUser &use
     OperatorCredentials credentials;
     LoadBankSettings(db, BankWindow::TransferStatus, frontEnd, terminal, credentials);
     ExchangeLog log(logs.path(), clock);
-    SignInSession session(BankWindow::TransferStatus, frontEnd, terminal, credentials, prompter, clock,
-                          log, [](OperatorCredentials &) {});
-    auto *panel = new ProcessingPanel(session, QStringLiteral("转账状态查询"), QStringLiteral("开始查询"), &frame);
+    SignInSession session(BankWindow::TransferStatus, frontEnd, terminal, credentials, prompter,
+                          clock, log, [](OperatorCredentials &) {});
+    auto *panel = new ProcessingPanel(session, QStringLiteral("转账状态查询"),
+                                      QStringLiteral("开始查询"), &frame);
     frame.addFloatingPanel(panel);
-    const RunBoxes boxes = panel->addRunBoxes(QStringLiteral("查询处理"), QStringLiteral("待查数据"),
-                                              QStringLiteral("查询过程"), QStringLiteral("查询结果"),
-                                              QStringLiteral("查询交易最小间隔5秒"));
-    boxes.total->setText(QStringLiteral("共有【%1】笔转账状态查询").arg(marks::countTicked(*frame.grid())));
+    const RunBoxes boxes = panel->addRunBoxes(
+        QStringLiteral("查询处理"), QStringLiteral("待查数据"), QStringLiteral("查询过程"),
+        QStringLiteral("查询结果"), QStringLiteral("查询交易最小间隔5秒"));
+    boxes.total->setText(
+        QStringLiteral("共有【%1】笔转账状态查询").arg(marks::countTicked(*frame.grid())));
     boxes.progress->setText(QStringLiteral("等待查询"));
     panel->open();
     frame.showProcessingPanel(panel);

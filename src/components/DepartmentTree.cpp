@@ -8,16 +8,18 @@
 QList<DepartmentRecord> LoadDepartmentRecords(const Database &db, const SessionUser &user,
                                               QString *error)
 {
-    QString sql = QStringLiteral("Select 职能部门new.职能部门编号,职能部门new.职能部门名称,上级部门编号"
-                                 " from 职能部门new left join 上级部门new on "
-                                 "职能部门new.职能部门编号=上级部门new.职能部门编号"
-                                 " where 职能部门new.终止日期 Is Null And 上级部门new.终止日期 Is Null");
+    QString sql =
+        QStringLiteral("Select 职能部门new.职能部门编号,职能部门new.职能部门名称,上级部门编号"
+                       " from 职能部门new left join 上级部门new on "
+                       "职能部门new.职能部门编号=上级部门new.职能部门编号"
+                       " where 职能部门new.终止日期 Is Null And 上级部门new.终止日期 Is Null");
     QVariantList params;
     if (!user.specialReview) {
         sql += QStringLiteral(" and 职能部门new.职能部门编号=?");
         params << user.职能部门编号;
     }
-    sql += QStringLiteral(" order by ") + db.dialect().length(QStringLiteral("职能部门new.职能部门编号")) +
+    sql += QStringLiteral(" order by ") +
+           db.dialect().length(QStringLiteral("职能部门new.职能部门编号")) +
            QStringLiteral(",职能部门new.职能部门编号");
     const DbRows result = db.query(sql, params);
     QList<DepartmentRecord> records;

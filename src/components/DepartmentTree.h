@@ -53,9 +53,9 @@ public:
     struct Result
     {
         Outcome outcome = Outcome::NeedText;
-        int index = 0;       // 1-based node index of the match (Found)
-        QList<int> matches;  // 1-based indices of every node containing the text (Finished)
-        int deselect = 0;    // node to deselect (Finished)
+        int index = 0;      // 1-based node index of the match (Found)
+        QList<int> matches; // 1-based indices of every node containing the text (Finished)
+        int deselect = 0;   // node to deselect (Finished)
     };
 
     // One press of the locate button with the box's text over the node texts

@@ -76,13 +76,12 @@ void ArrangeFrame(const FrameDesign &d, int W, int H, FrameGeometry &g)
     if (d.twoPane) {
         const int D = d.departmentPaneWidth;
         apply(g.departmentPane, {15, T, D, H - T - S});
-        apply(g.tree, {30, d.treeTop, g.tree.width,
-                       g.departmentPane.height - d.treeTop - 90});
+        apply(g.tree, {30, d.treeTop, g.tree.width, g.departmentPane.height - d.treeTop - 90});
         apply(g.listPane, {15 + D, T, W - D - 30, H - T - S - B});
         apply(g.listTitle, {(g.listPane.width - g.listTitle.width) / 2, g.listTitle.top,
                             g.listTitle.width, g.listTitle.height});
-        apply(g.grid, {15, d.gridTop, g.listPane.width - 30 - 60,
-                       g.listPane.height - d.gridTop - 60});
+        apply(g.grid,
+              {15, d.gridTop, g.listPane.width - 30 - 60, g.listPane.height - d.gridTop - 60});
         apply(g.buttonBar, {15 + D, H - S - B, g.listPane.width, B});
     } else {
         apply(g.listPane, {60, T, W - 3 * 60, H - T - S - B});
@@ -90,11 +89,11 @@ void ArrangeFrame(const FrameDesign &d, int W, int H, FrameGeometry &g)
                             g.listTitle.width, g.listTitle.height});
         if (d.secondGridTop > 0) {
             apply(g.grid, {15, d.gridTop, g.listPane.width - 90, g.grid.height});
-            apply(g.grid2, {15, d.secondGridTop, g.grid.width,
-                            g.listPane.height - d.secondGridTop - 60});
+            apply(g.grid2,
+                  {15, d.secondGridTop, g.grid.width, g.listPane.height - d.secondGridTop - 60});
         } else {
-            apply(g.grid, {15, d.gridTop, g.listPane.width - 90,
-                           g.listPane.height - d.gridTop - 60});
+            apply(g.grid,
+                  {15, d.gridTop, g.listPane.width - 90, g.listPane.height - d.gridTop - 60});
         }
         apply(g.buttonBar, {g.listPane.left, H - S - B, g.listPane.width, B});
     }

@@ -65,5 +65,6 @@ void OpenOperatorWindow(OperatorCredentials &credentials, QWidget *mainWindow)
 OperatorWindowOpener operatorWindowOpener(QWidget *mainWindow)
 {
     QPointer<QWidget> main(mainWindow);
-    return [main](OperatorCredentials &credentials) { OpenOperatorWindow(credentials, main.data()); };
+    return
+        [main](OperatorCredentials &credentials) { OpenOperatorWindow(credentials, main.data()); };
 }

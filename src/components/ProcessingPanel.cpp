@@ -41,8 +41,9 @@ ProcessingPanel::ProcessingPanel(SignInSession &session, const QString &title,
       m_signIn(stateBox(this, 1800, 900, 2580)), m_connection(stateBox(this, 1800, 1320, 2580)),
       m_signInButton(new QPushButton(QStringLiteral("签到"), this)),
       m_startButton(new QPushButton(startCaption, this)),
-      m_closeButton(new QPushButton(QStringLiteral("关闭"), this)), m_closeIcon(new QToolButton(this)),
-      m_runFrame(new QGroupBox(this)), m_notice(new QFrame(parent))
+      m_closeButton(new QPushButton(QStringLiteral("关闭"), this)),
+      m_closeIcon(new QToolButton(this)), m_runFrame(new QGroupBox(this)),
+      m_notice(new QFrame(parent))
 {
     setObjectName(QStringLiteral("ProcessingPanel"));
     setFrameShape(QFrame::Box);
@@ -54,7 +55,8 @@ ProcessingPanel::ProcessingPanel(SignInSession &session, const QString &title,
     resize(twips::toPx(DesignWidth), twips::toPx(DesignHeight));
 
     auto *caption = new QLabel(title, this);
-    caption->setStyleSheet(QStringLiteral("background:rgb(0,84,147);color:white;padding-left:6px;"));
+    caption->setStyleSheet(
+        QStringLiteral("background:rgb(0,84,147);color:white;padding-left:6px;"));
     place(caption, 0, 0, DesignWidth, 330);
     m_closeIcon->setIcon(icons::close());
     m_closeIcon->setAutoRaise(true);
@@ -94,7 +96,8 @@ ProcessingPanel::ProcessingPanel(SignInSession &session, const QString &title,
     connect(m_closeButton, &QPushButton::clicked, this, &ProcessingPanel::closeRequested);
     connect(m_closeIcon, &QToolButton::clicked, this, &ProcessingPanel::closeRequested);
     connect(&m_session, &SignInSession::stateChanged, this, &ProcessingPanel::refresh);
-    connect(&m_session, &SignInSession::waitingNoticeChanged, this, &ProcessingPanel::onNoticeChanged);
+    connect(&m_session, &SignInSession::waitingNoticeChanged, this,
+            &ProcessingPanel::onNoticeChanged);
     hide();
 }
 

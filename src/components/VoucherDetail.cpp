@@ -68,14 +68,15 @@ VoucherDetail ReadVoucher(const Database &db, int id, QString *error)
     v.voucherCode = v.boxes[1];
     v.bareType = field::text(h, QStringLiteral("报销单类型"));
 
-    const DbRows lines = db.query(
-        QStringLiteral("SELECT 报销单明细.科目代号, 报销单明细.摘要, 报销单明细.金额, 报销单明细.ID, "
-                       "财务科目.科目名称, 报销单明细.报销单ID, "
-                       " 报销单明细.税额, 报销单明细.应税科目"
-                       " FROM 报销单明细 "
-                       " INNER JOIN 财务科目 ON 报销单明细.科目代号 = 财务科目.科目代号"
-                       " Where 报销单明细.报销单ID = ?"),
-        {id});
+    const DbRows lines =
+        db.query(QStringLiteral(
+                     "SELECT 报销单明细.科目代号, 报销单明细.摘要, 报销单明细.金额, 报销单明细.ID, "
+                     "财务科目.科目名称, 报销单明细.报销单ID, "
+                     " 报销单明细.税额, 报销单明细.应税科目"
+                     " FROM 报销单明细 "
+                     " INNER JOIN 财务科目 ON 报销单明细.科目代号 = 财务科目.科目代号"
+                     " Where 报销单明细.报销单ID = ?"),
+                 {id});
     if (!lines.ok() && error)
         *error = *lines.error;
     for (const QSqlRecord &r : lines.rows) {
@@ -93,11 +94,11 @@ VoucherDetail ReadVoucher(const Database &db, int id, QString *error)
             v.boxes[4].clear();
         } else {
             const QString code = field::text(r, QStringLiteral("应税科目"));
-            const DbRows subject = db.query(
-                QStringLiteral("Select * From 财务科目 Where 科目代号 = ?"), {code});
-            const QString name = subject.isEmpty()
-                                     ? QString()
-                                     : field::text(subject.rows.first(), QStringLiteral("科目名称"));
+            const DbRows subject =
+                db.query(QStringLiteral("Select * From 财务科目 Where 科目代号 = ?"), {code});
+            const QString name =
+                subject.isEmpty() ? QString()
+                                  : field::text(subject.rows.first(), QStringLiteral("科目名称"));
             v.boxes[4] = code + u' ' + name;
         }
         v.lines.append(line);
@@ -119,12 +120,13 @@ AllocationView ReadAllocation(const Database &db, int id, QString *error)
     AllocationView a;
     a.ratioHeading = QStringLiteral("分摊比例");
     const DbRows rows = db.query(
-        QStringLiteral("SELECT 分摊单明细表.部门编号, 分摊单明细表.分摊比例, 分摊单明细表.分摊金额, 分摊税额,"
-                       "分摊单表.分摊方式 , 分摊单表.报销单ID,分摊说明,职能部门名称 , 分摊摘要"
-                       " FROM 分摊单明细表 "
-                       " INNER JOIN  分摊单表 ON 分摊单明细表.分摊单编号 = 分摊单表.分摊单编号"
-                       " Inner JOIN 职能部门new On 分摊单明细表.部门编号=职能部门new.职能部门编号"
-                       " Where (分摊单表.报销单ID = ?)"),
+        QStringLiteral(
+            "SELECT 分摊单明细表.部门编号, 分摊单明细表.分摊比例, 分摊单明细表.分摊金额, 分摊税额,"
+            "分摊单表.分摊方式 , 分摊单表.报销单ID,分摊说明,职能部门名称 , 分摊摘要"
+            " FROM 分摊单明细表 "
+            " INNER JOIN  分摊单表 ON 分摊单明细表.分摊单编号 = 分摊单表.分摊单编号"
+            " Inner JOIN 职能部门new On 分摊单明细表.部门编号=职能部门new.职能部门编号"
+            " Where (分摊单表.报销单ID = ?)"),
         {id});
     if (!rows.ok() && error)
         *error = *rows.error;
@@ -152,10 +154,9 @@ AllocationView ReadAllocation(const Database &db, int id, QString *error)
         }
     }
     // The list columns only: the stored file is read when it is opened.
-    const DbRows files =
-        db.query(QStringLiteral("Select ID, 附件类型, 附件文件名, 上传日期, 上传人"
-                                " From 分摊单表附件 Where 报销单ID = ?"),
-                 {id});
+    const DbRows files = db.query(QStringLiteral("Select ID, 附件类型, 附件文件名, 上传日期, 上传人"
+                                                 " From 分摊单表附件 Where 报销单ID = ?"),
+                                  {id});
     if (!files.ok() && error)
         *error = *files.error;
     for (const QSqlRecord &r : files.rows) {

@@ -29,14 +29,14 @@ struct VoucherDetail
     Money amountSum;
     Money taxSum;
     // Remembered for the windows' own actions.
-    QString voucherNumber;  // 凭证编号
-    QString voucherCode;    // 报销单编号
-    QString bareType;       // 报销单类型, empty when Null
-    QString transferMemo;   // 银行转账备注 as read, empty when Null
+    QString voucherNumber; // 凭证编号
+    QString voucherCode;   // 报销单编号
+    QString bareType;      // 报销单类型, empty when Null
+    QString transferMemo;  // 银行转账备注 as read, empty when Null
 
     QString amountLabel() const; // "￥" + sum
     QString taxLabel() const;
-    QString totalLabel() const;  // "总计：人民币（…）" + " " + total
+    QString totalLabel() const; // "总计：人民币（…）" + " " + total
     bool isAllocation() const { return boxes[5].contains(QStringLiteral("分摊")); }
 };
 
@@ -60,10 +60,10 @@ struct AllocationAttachment
 struct AllocationView
 {
     bool hasRows = false;
-    QString description;          // 分摊说明 of the first row
-    QString summary;              // 分摊摘要 of the first row
-    QString ratioHeading;         // "分摊数量" or "分摊比例"
-    QList<QStringList> rows;      // 序, 部门, 分摊比例, 金额, 税额
+    QString description;     // 分摊说明 of the first row
+    QString summary;         // 分摊摘要 of the first row
+    QString ratioHeading;    // "分摊数量" or "分摊比例"
+    QList<QStringList> rows; // 序, 部门, 分摊比例, 金额, 税额
     QList<AllocationAttachment> attachments;
 };
 

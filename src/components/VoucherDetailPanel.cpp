@@ -48,13 +48,15 @@ VoucherDetailPanel::VoucherDetailPanel(DetailVariant variant, Database &db,
     auto *caption = label(this, QStringLiteral("报销单详细"), 0, 0, DesignWidth, 330,
                           Qt::AlignLeft | Qt::AlignVCenter);
     caption->setAutoFillBackground(true);
-    caption->setStyleSheet(QStringLiteral("background:rgb(0,84,147);color:white;padding-left:6px;"));
+    caption->setStyleSheet(
+        QStringLiteral("background:rgb(0,84,147);color:white;padding-left:6px;"));
     m_closeIcon->setIcon(icons::close());
     m_closeIcon->setAutoRaise(true);
     place(m_closeIcon, DesignWidth - 345, 15, 300, 300);
     m_closeIcon->raise();
 
-    auto *title = label(this, QStringLiteral("报 销 单"), 0, 390, DesignWidth, 540, Qt::AlignCenter);
+    auto *title =
+        label(this, QStringLiteral("报 销 单"), 0, 390, DesignWidth, 540, Qt::AlignCenter);
     QFont tf = title->font();
     tf.setPointSize(16);
     tf.setBold(true);
@@ -95,8 +97,8 @@ VoucherDetailPanel::VoucherDetailPanel(DetailVariant variant, Database &db,
     place(m_linesView, 120, gridTop, DesignWidth - 240, 6840 - gridTop);
     m_linesView->setGrid(m_lines);
     m_lines->setHeadings({QStringLiteral("序"), QStringLiteral("摘要"), QStringLiteral("科目代码"),
-                          QStringLiteral("科目名称"), QStringLiteral("金额"), QStringLiteral("税额"),
-                          QStringLiteral("附件"), QString()});
+                          QStringLiteral("科目名称"), QStringLiteral("金额"),
+                          QStringLiteral("税额"), QStringLiteral("附件"), QString()});
     const int widths[] = {500, 4400, 1300, 2700, 1600, 1400, 700, 0};
     for (int c = 0; c < 8; ++c)
         m_lines->setColumnWidth(c, widths[c]);

@@ -120,10 +120,9 @@ VoucherListFrame::VoucherListFrame(const FrameDesign &design, const FrameCaption
       m_dragger(new PanelDragger(this)), m_topBar(new QWidget(this)), m_listPane(new QWidget(this)),
       m_buttonBar(new QWidget(this)), m_title(new QLabel(m_topBar)),
       m_listTitle(new QLabel(m_listPane)), m_grid(new GridModel(2, this)),
-      m_gridView(new GridView(m_listPane)),
-      m_listButton(new QPushButton(m_buttonBar)), m_exitButton(new QPushButton(m_buttonBar)),
-      m_referenceButton(m_listButton), m_statusBar(new QStatusBar(this)),
-      m_clockTimer(new QTimer(this))
+      m_gridView(new GridView(m_listPane)), m_listButton(new QPushButton(m_buttonBar)),
+      m_exitButton(new QPushButton(m_buttonBar)), m_referenceButton(m_listButton),
+      m_statusBar(new QStatusBar(this)), m_clockTimer(new QTimer(this))
 {
     setFont(QFont(QStringLiteral("微软雅黑"), 9));
     setWindowTitle(captions.windowCaption);
@@ -203,7 +202,8 @@ void VoucherListFrame::buildDepartmentPane()
     if (m_design.departmentPaneWidth < 885) {
         // In the narrow pane only a sliver of the tree shows; the locate
         // controls lie beyond its edge and stay out of the keyboard's way.
-        for (QWidget *w : {static_cast<QWidget *>(m_locateBox), static_cast<QWidget *>(m_locateButton)})
+        for (QWidget *w :
+             {static_cast<QWidget *>(m_locateBox), static_cast<QWidget *>(m_locateButton)})
             w->setFocusPolicy(Qt::NoFocus);
     }
     m_locateBox->installEventFilter(new ClickFilter(this, [this] { onLocateBoxClicked(); }));
@@ -220,7 +220,8 @@ void VoucherListFrame::buildListPane()
     m_listTitle->setFont(lf);
     m_listTitle->setText(m_captions.listTitle);
     m_listTitle->setAlignment(Qt::AlignCenter);
-    const int titleWidth = twips::fromPx(QFontMetrics(lf).horizontalAdvance(m_captions.listTitle)) + 240;
+    const int titleWidth =
+        twips::fromPx(QFontMetrics(lf).horizontalAdvance(m_captions.listTitle)) + 240;
     const int rowTop = qMax(0, (m_design.gridTop - 345) / 2);
     m_geometry.listTitle = {0, rowTop, titleWidth, 345};
     place(m_listTitle, m_geometry.listTitle);
@@ -236,7 +237,8 @@ void VoucherListFrame::buildListPane()
         m_grid2 = new GridModel(2, this);
         m_gridView2 = new GridView(m_listPane);
         m_gridView2->setGrid(m_grid2);
-        m_geometry.grid = {15, m_design.gridTop, 3000, m_design.secondGridTop - m_design.gridTop - 120};
+        m_geometry.grid = {15, m_design.gridTop, 3000,
+                           m_design.secondGridTop - m_design.gridTop - 120};
     }
 }
 
@@ -268,8 +270,15 @@ void VoucherListFrame::setReferenceButton(QPushButton *button)
 void VoucherListFrame::buildStatusBar()
 {
     m_statusBar->setSizeGripEnabled(false);
-    const QStringList fixed = {QStringLiteral("操作员"), QString(), QStringLiteral("部门"), QString(),
-                               QStringLiteral("岗位"), QString(), QString(), QString(), QString()};
+    const QStringList fixed = {QStringLiteral("操作员"),
+                               QString(),
+                               QStringLiteral("部门"),
+                               QString(),
+                               QStringLiteral("岗位"),
+                               QString(),
+                               QString(),
+                               QString(),
+                               QString()};
     for (int i = 0; i < 9; ++i) {
         auto *panel = new QLabel(fixed.at(i));
         panel->setFrameShape(QFrame::Panel);
@@ -380,7 +389,8 @@ void VoucherListFrame::LoadDepartmentTree()
     QString error;
     const QList<DepartmentRecord> records = LoadDepartmentRecords(m_db, m_user, &error);
     if (!error.isEmpty())
-        m_prompter.inform(kSystemPrompt, QStringLiteral("部门读取失败！") + QStringLiteral("\r\n") + error);
+        m_prompter.inform(kSystemPrompt,
+                          QStringLiteral("部门读取失败！") + QStringLiteral("\r\n") + error);
     const QList<DepartmentNode> nodes = BuildDepartmentNodes(records, m_user.specialReview);
     m_tree->clear();
     m_nodes.clear();

@@ -34,17 +34,17 @@ struct FrameCaptions
 {
     enum class Dates {
         None,
-        OneDateToday,           // review: one date, today
-        MonthBackToToday,       // upload: today one calendar month back … today
-        FirstOfMonthToToday,    // transfer status, arrival: the first of the month … today
+        OneDateToday,        // review: one date, today
+        MonthBackToToday,    // upload: today one calendar month back … today
+        FirstOfMonthToToday, // transfer status, arrival: the first of the month … today
     };
     QString windowCaption;
     QString title;
     QString dateRangeLabel;
     QString listTitle;
-    QString selectAll;     // empty: the window has no select-all box
-    QString listButton;    // the button at the left of the bar
-    QString actionButton;  // the second button; empty when none
+    QString selectAll;    // empty: the window has no select-all box
+    QString listButton;   // the button at the left of the bar
+    QString actionButton; // the second button; empty when none
     Dates dates = Dates::None;
     int hiddenColumns = 0; // trailing identifier columns of the list grid
 

@@ -60,16 +60,19 @@ protected:
     void SetUp() override
     {
         // Line 31 with tax 6.00; three records with bill counts 2, 1 and 3.
-        t.exec(QStringLiteral("INSERT INTO 报销单明细(ID, 报销单ID, 科目代号, 摘要, 金额, 税额) VALUES "
-                              "(31, 3, '660202', '培训费', 300, 6.00), (32, 3, '660202', '其他', 10, 0)"));
         t.exec(QStringLiteral(
-            "INSERT INTO 报销附件(id, 报销单明细ID, 附件类型, 金额, 附件数量, 票据编号, 合同编号, 签报号, "
-            "备注, 采购单编号, 采购清单ID) VALUES "
-            "(1, 31, '发票', 100, 2, 'FP-1', NULL, 'QB-1', '培训发票', NULL, NULL), "
-            "(2, 31, '合同', 150.5, 1, NULL, 'HT-9', NULL, NULL, NULL, NULL), "
-            "(3, 31, '收据', 49.5, 3, NULL, NULL, NULL, NULL, 'CG-7', 77)"));
-        t.exec(QStringLiteral("INSERT INTO 报销附件图片(ID, 附件ID, J图片, J图标, 后缀) VALUES "
-                              "(11, 1, ?, ?, 'Jpg'), (12, 1, ?, NULL, 'pdf'), (13, 1, NULL, NULL, 'pdf')"),
+            "INSERT INTO 报销单明细(ID, 报销单ID, 科目代号, 摘要, 金额, 税额) VALUES "
+            "(31, 3, '660202', '培训费', 300, 6.00), (32, 3, '660202', '其他', 10, 0)"));
+        t.exec(
+            QStringLiteral("INSERT INTO 报销附件(id, 报销单明细ID, 附件类型, 金额, 附件数量, "
+                           "票据编号, 合同编号, 签报号, "
+                           "备注, 采购单编号, 采购清单ID) VALUES "
+                           "(1, 31, '发票', 100, 2, 'FP-1', NULL, 'QB-1', '培训发票', NULL, NULL), "
+                           "(2, 31, '合同', 150.5, 1, NULL, 'HT-9', NULL, NULL, NULL, NULL), "
+                           "(3, 31, '收据', 49.5, 3, NULL, NULL, NULL, NULL, 'CG-7', 77)"));
+        t.exec(QStringLiteral(
+                   "INSERT INTO 报销附件图片(ID, 附件ID, J图片, J图标, 后缀) VALUES "
+                   "(11, 1, ?, ?, 'Jpg'), (12, 1, ?, NULL, 'pdf'), (13, 1, NULL, NULL, 'pdf')"),
                {redJpeg(), redJpeg(), QByteArray("%PDF-1.4 contract")});
     }
 
@@ -131,7 +134,8 @@ TEST_F(AttachmentWindowTest, CountsNavigationAndTaxOnEveryRecord)
 TEST_F(AttachmentWindowTest, LineWithoutRecords)
 {
     auto w = open(line(QStringLiteral("32")));
-    EXPECT_EQ(countLabel(*w), QStringLiteral("您可以输入新的附件内容\n第 0 份  共 0 份  票据张数合计：0"));
+    EXPECT_EQ(countLabel(*w),
+              QStringLiteral("您可以输入新的附件内容\n第 0 份  共 0 份  票据张数合计：0"));
     EXPECT_EQ(w->pictureStrip()->cols(), 0);
     EXPECT_EQ(w->textBox(0)->text(), QString());
     w->previousButton()->click();
@@ -170,16 +174,19 @@ TEST_F(AttachmentWindowTest, MissingContentMessages)
     w->openStoredPicture(2); // row 13: no content
     t.exec(QStringLiteral("DELETE FROM 报销附件图片 WHERE ID = 11"));
     w->openStoredPicture(0); // the row has gone meanwhile
-    EXPECT_EQ(prompter.texts(),
-              (QStringList{QStringLiteral("【报销附件图片】表中没有报销单附件数据（J图片字段为空）！"),
-                           QStringLiteral("【报销附件图片】表中没有报销单附件数据记录！")}));
-    EXPECT_EQ(prompter.titles(), (QStringList{QStringLiteral("系统提示"), QStringLiteral("系统提示")}));
+    EXPECT_EQ(
+        prompter.texts(),
+        (QStringList{QStringLiteral("【报销附件图片】表中没有报销单附件数据（J图片字段为空）！"),
+                     QStringLiteral("【报销附件图片】表中没有报销单附件数据记录！")}));
+    EXPECT_EQ(prompter.titles(),
+              (QStringList{QStringLiteral("系统提示"), QStringLiteral("系统提示")}));
     EXPECT_TRUE(launcher.opened.isEmpty());
 }
 
 TEST_F(AttachmentWindowTest, AllocationFrameAndItsFiles)
 {
-    t.exec(QStringLiteral("INSERT INTO 分摊单表附件(ID, 报销单ID, 附件类型, 附件文件名, 上传日期, 上传人, 附件) VALUES "
+    t.exec(QStringLiteral("INSERT INTO 分摊单表附件(ID, 报销单ID, 附件类型, 附件文件名, 上传日期, "
+                          "上传人, 附件) VALUES "
                           "(5, 3, '其他', '..\\..\\x/../分摊表.pdf', '2026-11-21', '吴静', ?), "
                           "(6, 3, '其他', '空.pdf', '2026-11-21', '吴静', NULL)"),
            {QByteArray("%PDF-1.4 allocation")});
@@ -189,16 +196,18 @@ TEST_F(AttachmentWindowTest, AllocationFrameAndItsFiles)
     r.allocationView.hasRows = true;
     r.allocationView.description = QStringLiteral("按面积");
     r.allocationView.ratioHeading = QStringLiteral("分摊数量");
-    r.allocationView.rows = {{QStringLiteral("1"), QStringLiteral("01 总部一个很长的部门名称用来撑宽"),
-                              QStringLiteral("3"), QStringLiteral("45.15"), QStringLiteral("0.00")}};
+    r.allocationView.rows = {
+        {QStringLiteral("1"), QStringLiteral("01 总部一个很长的部门名称用来撑宽"),
+         QStringLiteral("3"), QStringLiteral("45.15"), QStringLiteral("0.00")}};
     r.allocationView.attachments = {
         {QStringLiteral("5"), QStringLiteral("其他"), QStringLiteral("..\\..\\x/../分摊表.pdf"),
          QStringLiteral("2026-11-21"), QStringLiteral("吴静")},
-        {QStringLiteral("6"), QStringLiteral("其他"), QStringLiteral("空.pdf"), QStringLiteral("2026-11-21"),
-         QStringLiteral("吴静")}};
+        {QStringLiteral("6"), QStringLiteral("其他"), QStringLiteral("空.pdf"),
+         QStringLiteral("2026-11-21"), QStringLiteral("吴静")}};
     auto w = open(r);
     EXPECT_TRUE(w->allocationFrame()->isVisible());
-    EXPECT_EQ(countLabel(*w), QStringLiteral("您可以输入新的附件内容\n第 0 份  共 0 份  票据张数合计：0"));
+    EXPECT_EQ(countLabel(*w),
+              QStringLiteral("您可以输入新的附件内容\n第 0 份  共 0 份  票据张数合计：0"));
     EXPECT_EQ(w->allocationGrid()->text(0, 2), QStringLiteral("分摊数量"));
     EXPECT_EQ(w->allocationGrid()->text(1, 1), QStringLiteral("01 总部一个很长的部门名称用来撑宽"));
     // The department column was widened to its text plus the margin.
@@ -218,7 +227,8 @@ TEST_F(AttachmentWindowTest, AllocationFrameAndItsFiles)
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList());
 
     w->openAllocationAttachment(2);
-    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("【分摊单表附件】表中没有分摊附件数据（附件字段为空）！")});
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral(
+                                    "【分摊单表附件】表中没有分摊附件数据（附件字段为空）！")});
     EXPECT_EQ(launcher.opened.size(), 1);
 }
 
@@ -228,8 +238,12 @@ TEST(BareFileName, DropsFoldersOfEitherKind)
     {
         const char16_t *in;
         const char16_t *out;
-    } rows[] = {{u"a.pdf", u"a.pdf"},       {u"..\\..\\a.pdf", u"a.pdf"}, {u"/etc/passwd", u"passwd"},
-                {u"x/../..", u""},          {u"dir/", u""},              {u"合同 第2期.pdf", u"合同 第2期.pdf"}};
+    } rows[] = {{u"a.pdf", u"a.pdf"},
+                {u"..\\..\\a.pdf", u"a.pdf"},
+                {u"/etc/passwd", u"passwd"},
+                {u"x/../..", u""},
+                {u"dir/", u""},
+                {u"合同 第2期.pdf", u"合同 第2期.pdf"}};
     for (const auto &r : rows)
         EXPECT_EQ(bareFileName(QString::fromUtf16(r.in)), QString::fromUtf16(r.out))
             << QString::fromUtf16(r.in).toStdString();

@@ -32,7 +32,8 @@ public:
     std::optional<ListError> runListQuery() override;
     bool selectAllAccepts(const GridModel &grid, int row) const override
     {
-        return grid.text(row, 10).isEmpty() || grid.text(row, 10).contains(QStringLiteral("交易查询失败"));
+        return grid.text(row, 10).isEmpty() ||
+               grid.text(row, 10).contains(QStringLiteral("交易查询失败"));
     }
     MarkDecision markClicked(const GridModel &grid, int row) override
     {

@@ -1,8 +1,8 @@
 // The department tree: which open departments the query returns, the node
 // order and keys, the guards against duplicate keys and cycles of parent
 // links, and the locate button's search over the node texts.
-#include "Database.h"
 #include "DepartmentTree.h"
+#include "Database.h"
 #include "QtPrinters.h"
 #include "SessionUser.h"
 #include "TempDatabase.h"
@@ -22,15 +22,18 @@ void fillDepartments(TempDatabase &t)
         bool closed;
     };
     const Dept depts[] = {
-        {u"01", u"总部", false},       {u"0101", u"财务\r\n部", false}, {u"0102", u"工程部", true},
-        {u"010201", u"维修班", false}, {u"02", u"物业一部", false},     {u"0201", u"客服中心", false},
-        {u"03", u"共享中心", false},   {u"05", u"甲部", false},         {u"06", u"乙部", false},
-        {u"07", u"丙部", false},
+        {u"01", u"总部", false},     {u"0101", u"财务\r\n部", false},
+        {u"0102", u"工程部", true},  {u"010201", u"维修班", false},
+        {u"02", u"物业一部", false}, {u"0201", u"客服中心", false},
+        {u"03", u"共享中心", false}, {u"05", u"甲部", false},
+        {u"06", u"乙部", false},     {u"07", u"丙部", false},
     };
     for (const Dept &d : depts)
-        t.exec(QStringLiteral("INSERT INTO 职能部门new(职能部门编号, 职能部门名称, 终止日期) VALUES (?, ?, ?)"),
-               {QString::fromUtf16(d.code), QString::fromUtf16(d.name),
-                d.closed ? QVariant(closed) : QVariant()});
+        t.exec(
+            QStringLiteral(
+                "INSERT INTO 职能部门new(职能部门编号, 职能部门名称, 终止日期) VALUES (?, ?, ?)"),
+            {QString::fromUtf16(d.code), QString::fromUtf16(d.name),
+             d.closed ? QVariant(closed) : QVariant()});
     struct Link
     {
         const char16_t *code;
@@ -38,16 +41,18 @@ void fillDepartments(TempDatabase &t)
         bool closed;
     };
     const Link links[] = {
-        {u"0101", u"01", false},  {u"0102", u"01", false}, {u"010201", u"0102", false},
-        {u"0201", u"02", true},   // the only link is closed: the department is dropped
-        {u"03", u"01", false},    {u"03", u"02", false},  // two open links: one code twice
-        {u"05", u"06", false},    {u"06", u"05", false},  // a cycle
-        {u"07", u"07", false},    // its own parent
+        {u"0101", u"01", false}, {u"0102", u"01", false}, {u"010201", u"0102", false},
+        {u"0201", u"02", true}, // the only link is closed: the department is dropped
+        {u"03", u"01", false},   {u"03", u"02", false}, // two open links: one code twice
+        {u"05", u"06", false},   {u"06", u"05", false}, // a cycle
+        {u"07", u"07", false},                          // its own parent
     };
     for (const Link &l : links)
-        t.exec(QStringLiteral("INSERT INTO 上级部门new(职能部门编号, 上级部门编号, 终止日期) VALUES (?, ?, ?)"),
-               {QString::fromUtf16(l.code), QString::fromUtf16(l.parent),
-                l.closed ? QVariant(closed) : QVariant()});
+        t.exec(
+            QStringLiteral(
+                "INSERT INTO 上级部门new(职能部门编号, 上级部门编号, 终止日期) VALUES (?, ?, ?)"),
+            {QString::fromUtf16(l.code), QString::fromUtf16(l.parent),
+             l.closed ? QVariant(closed) : QVariant()});
 }
 
 QStringList describe(const QList<DepartmentNode> &nodes)
@@ -91,7 +96,9 @@ INSTANTIATE_TEST_SUITE_P(
         // codes first; 0201 (closed link), 0102 (closed) and 010201 (closed
         // parent) are missing; the cycle 05/06 and 07 have no top-level node;
         // 03's second link adds no second node with the same key.
-        TreeCase{"SpecialReview", true, u"0101",
+        TreeCase{"SpecialReview",
+                 true,
+                 u"0101",
                  {QStringLiteral("01$<|01 总部|0"), QStringLiteral("03$<01$|03 共享中心|1"),
                   QStringLiteral("0101$<01$|0101 财务部|1"), QStringLiteral("02$<|02 物业一部|0")}},
         // Without the right: the own department only, even with sub-departments.

@@ -1,10 +1,10 @@
 // The processing panel over a real sign-in against the front-end simulator
 // running as a process on a loopback port, and the operator window.
+#include "ProcessingPanel.h"
 #include "ComponentsFixtures.h"
 #include "ExchangeLog.h"
 #include "FakeClock.h"
 #include "OperatorWindow.h"
-#include "ProcessingPanel.h"
 #include "QtPrinters.h"
 #include "ScriptedPrompter.h"
 #include "SignInSession.h"
@@ -50,9 +50,12 @@ struct PanelRig
     }
     QStringList shown() const
     {
-        return {panel.addressBox()->text(), panel.signInBox()->text(), panel.connectionBox()->text(),
-                panel.signInButton()->isEnabled() ? QStringLiteral("签到 on") : QStringLiteral("签到 off"),
-                panel.startButton()->isEnabled() ? QStringLiteral("开始 on") : QStringLiteral("开始 off")};
+        return {panel.addressBox()->text(), panel.signInBox()->text(),
+                panel.connectionBox()->text(),
+                panel.signInButton()->isEnabled() ? QStringLiteral("签到 on")
+                                                  : QStringLiteral("签到 off"),
+                panel.startButton()->isEnabled() ? QStringLiteral("开始 on")
+                                                 : QStringLiteral("开始 off")};
     }
     QStringList logFiles() const { return QDir(dir.path()).entryList(QDir::Files); }
 
@@ -65,9 +68,17 @@ struct PanelRig
     ScriptedPrompter prompter;
     QWidget host;
     std::function<void(OperatorCredentials &)> operatorWindow = [](OperatorCredentials &) {};
-    SignInSession session{BankWindow::TransferStatus, frontEnd, terminal, credentials, prompter, clock,
-                          log, [this](OperatorCredentials &c) { operatorWindow(c); }, 5000};
-    ProcessingPanel panel{session, QStringLiteral("转账状态查询"), QStringLiteral("开始查询"), &host};
+    SignInSession session{BankWindow::TransferStatus,
+                          frontEnd,
+                          terminal,
+                          credentials,
+                          prompter,
+                          clock,
+                          log,
+                          [this](OperatorCredentials &c) { operatorWindow(c); },
+                          5000};
+    ProcessingPanel panel{session, QStringLiteral("转账状态查询"), QStringLiteral("开始查询"),
+                          &host};
     RunBoxes boxes;
 };
 
@@ -91,8 +102,10 @@ TEST_F(ProcessingPanelTest, AcceptedSignInOpensTheStartGate)
     rig.panel.signInButton()->click();
     // The notice is up while the front-end is being reached.
     EXPECT_TRUE(rig.panel.waitingNotice()->isVisible());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.session.state() == SignInState::SignedIn; }, 10000));
-    EXPECT_EQ(rig.shown(), (QStringList{address, QStringLiteral("签到成功！"), QStringLiteral("已连接到前置机！"),
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return rig.session.state() == SignInState::SignedIn; }, 10000));
+    EXPECT_EQ(rig.shown(), (QStringList{address, QStringLiteral("签到成功！"),
+                                        QStringLiteral("已连接到前置机！"),
                                         QStringLiteral("签到 off"), QStringLiteral("开始 on")}));
     EXPECT_FALSE(rig.panel.waitingNotice()->isVisible());
     saveScreenshot(&rig.host, QStringLiteral("processing-panel-signed-in"));
@@ -111,8 +124,9 @@ TEST_F(ProcessingPanelTest, RefusedSignInEmptiesThePasswordAndLogs)
     PanelRig rig(sim.port());
     rig.credentials.password = QStringLiteral("wrong");
     rig.signIn();
-    EXPECT_EQ(rig.shown().mid(1), (QStringList{QStringLiteral("签到失败！"), QStringLiteral("已连接到前置机！"),
-                                               QStringLiteral("签到 off"), QStringLiteral("开始 off")}));
+    EXPECT_EQ(rig.shown().mid(1),
+              (QStringList{QStringLiteral("签到失败！"), QStringLiteral("已连接到前置机！"),
+                           QStringLiteral("签到 off"), QStringLiteral("开始 off")}));
     EXPECT_EQ(rig.credentials.password, QString());
     const QStringList logs = rig.logFiles();
     ASSERT_EQ(logs.size(), 1);
@@ -133,8 +147,9 @@ TEST(ProcessingPanelUnreachable, FrontEndNotListening)
     probe.close();
     PanelRig rig(port);
     rig.signIn();
-    EXPECT_EQ(rig.shown().mid(1), (QStringList{QStringLiteral("签到失败"), QStringLiteral("前置机连接失败！"),
-                                               QStringLiteral("签到 off"), QStringLiteral("开始 off")}));
+    EXPECT_EQ(rig.shown().mid(1),
+              (QStringList{QStringLiteral("签到失败"), QStringLiteral("前置机连接失败！"),
+                           QStringLiteral("签到 off"), QStringLiteral("开始 off")}));
     EXPECT_FALSE(rig.panel.waitingNotice()->isVisible());
     EXPECT_TRUE(rig.logFiles().isEmpty());
     EXPECT_EQ(rig.credentials.password, QStringLiteral("Demo2026"));
@@ -170,8 +185,8 @@ TEST(OperatorWindow, AcceptsEmptyTextsOnlyThroughOk)
     rig.panel.signInButton()->click();
     EXPECT_EQ(seen, QStringList{QStringLiteral("demo01")});
     EXPECT_EQ(rig.credentials.operatorCode, QString());
-    EXPECT_EQ(rig.prompter.texts(),
-              (QStringList{QStringLiteral("请输入操作员密码！"), QStringLiteral("没有输入操作员密码！")}));
+    EXPECT_EQ(rig.prompter.texts(), (QStringList{QStringLiteral("请输入操作员密码！"),
+                                                 QStringLiteral("没有输入操作员密码！")}));
     EXPECT_EQ(rig.session.state(), SignInState::Opened);
 
     // The typed texts reach the credentials unchanged.

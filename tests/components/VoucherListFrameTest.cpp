@@ -1,6 +1,7 @@
 // The list frame as a real widget on the offscreen platform: the department
 // tree and its clicks, the locate box, the tick marks, the opening of the
 // detail, the load steps and the status bar.
+#include "VoucherListFrame.h"
 #include "ComponentsFixtures.h"
 #include "FakeClock.h"
 #include "GridModel.h"
@@ -12,7 +13,6 @@
 #include "TempDatabase.h"
 #include "Twips.h"
 #include "VoucherDetailPanel.h"
-#include "VoucherListFrame.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -28,11 +28,21 @@ namespace {
 
 QStringList transferHeadings()
 {
-    return {QStringLiteral("序"), QStringLiteral("选择"), QStringLiteral("凭证编号"),
-            QStringLiteral("收款人名称"), QStringLiteral("收款银行"), QStringLiteral("收款账号"),
-            QStringLiteral("支付金额"), QStringLiteral("上传日期"), QStringLiteral("银行接收报文"),
-            QStringLiteral("转账交易指令"), QStringLiteral("转账交易处理状态"), QStringLiteral("查看"),
-            QString(), QString(), QString()};
+    return {QStringLiteral("序"),
+            QStringLiteral("选择"),
+            QStringLiteral("凭证编号"),
+            QStringLiteral("收款人名称"),
+            QStringLiteral("收款银行"),
+            QStringLiteral("收款账号"),
+            QStringLiteral("支付金额"),
+            QStringLiteral("上传日期"),
+            QStringLiteral("银行接收报文"),
+            QStringLiteral("转账交易指令"),
+            QStringLiteral("转账交易处理状态"),
+            QStringLiteral("查看"),
+            QString(),
+            QString(),
+            QString()};
 }
 
 class FrameTest : public ::testing::Test
@@ -67,7 +77,8 @@ protected:
     void clickNode(QTreeWidgetItem *item)
     {
         QTreeWidget *tree = frame->tree();
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                          tree->visualItemRect(item).center());
     }
     void clickCell(int row, int col, bool twice = false)
     {
@@ -140,9 +151,10 @@ TEST_F(FrameTest, LocateWalksTheMatchesThenEnds)
     button->click();
     frame->locateBox()->setText(QStringLiteral("   "));
     button->click();
-    EXPECT_EQ(prompter.texts(),
-              (QStringList{QStringLiteral("未能定位到您所查询的信息！"), QStringLiteral("请输入定位条件！")}));
-    EXPECT_EQ(prompter.titles(), (QStringList{QStringLiteral("系统提示"), QStringLiteral("系统提示")}));
+    EXPECT_EQ(prompter.texts(), (QStringList{QStringLiteral("未能定位到您所查询的信息！"),
+                                             QStringLiteral("请输入定位条件！")}));
+    EXPECT_EQ(prompter.titles(),
+              (QStringList{QStringLiteral("系统提示"), QStringLiteral("系统提示")}));
     EXPECT_EQ(frame->selectedDepartment().code, QStringLiteral("0101"));
 
     // A click in the box empties it and starts over.
@@ -157,7 +169,8 @@ TEST_F(FrameTest, LocateWalksTheMatchesThenEnds)
 TEST_F(FrameTest, SelectAllHonoursTheWindowsRule)
 {
     build(FrameDesign::transferStatus(), FrameCaptions::transferStatus());
-    plugin->rows = {QString(), QStringLiteral("B999 交易查询失败"), QStringLiteral("2026-12-01 10:00支付成功"),
+    plugin->rows = {QString(), QStringLiteral("B999 交易查询失败"),
+                    QStringLiteral("2026-12-01 10:00支付成功"),
                     QStringLiteral("2026-12-01 10:00支付成功")};
     frame->listButton()->click();
     GridModel &g = *frame->grid();
@@ -266,14 +279,15 @@ TEST_F(FrameTest, UploadDatesGoBackOneMonth)
 TEST_F(FrameTest, ArrangesOnResizeAndShowsItsLook)
 {
     build(FrameDesign::transferStatus(), FrameCaptions::transferStatus());
-    plugin->rows = {QString(), QStringLiteral("B999 交易查询失败"), QStringLiteral("2026-12-01 10:00支付成功")};
+    plugin->rows = {QString(), QStringLiteral("B999 交易查询失败"),
+                    QStringLiteral("2026-12-01 10:00支付成功")};
     frame->listButton()->click();
     frame->resize(twips::toPx(5000), twips::toPx(4000));
     // The list pane keeps 15 twips to the window's right edge.
     const FrameGeometry &g = frame->geometry();
     EXPECT_EQ(g.listPane.left + g.listPane.width, twips::fromPx(frame->width()) - 15);
-    EXPECT_EQ(frame->listPane()->geometry(), twips::rect(g.listPane.left, g.listPane.top,
-                                                         g.listPane.width, g.listPane.height));
+    EXPECT_EQ(frame->listPane()->geometry(),
+              twips::rect(g.listPane.left, g.listPane.top, g.listPane.width, g.listPane.height));
     frame->resize(1100, 700);
     saveScreenshot(frame.get(), QStringLiteral("list-frame-transfer-status"));
 }
