@@ -40,6 +40,9 @@ Driver=sqlite
 DBname=$db
 INI
 
+# The main window paints MDI.BMP from the program folder as its background.
+cp "$top/resources/app/MDI.BMP" "$demo/program/MDI.BMP"
+
 export XDG_CONFIG_HOME="$demo/config"
 export TARVESSA_PROGRAM_DIR="$demo/program"
 app="$build/src/app/Tarvessa"
