@@ -19,6 +19,7 @@ public:
     // its load handler on the command-line text.
     void start(const QString &commandLineText);
 
+    ShellContext &context() const { return m_context; }
     frmLogin *loginWindow() const;
     MDIForm1 *mainWindow() const;
 

@@ -1,9 +1,20 @@
 #include "Tour.h"
 
+#include "Database.h"
 #include "MDIForm1.h"
 #include "Shell.h"
+#include "ShellContext.h"
 #include "WindowRegistry.h"
 #include "frmLogin.h"
+
+#if __has_include("ComponentsTour.h")
+#include "ComponentsTour.h"
+#define TARVESSA_TOUR_COMPONENTS 1
+#endif
+#if __has_include("AttachmentsTour.h")
+#include "AttachmentsTour.h"
+#define TARVESSA_TOUR_ATTACHMENTS 1
+#endif
 
 #include <QApplication>
 #include <QDialog>
@@ -111,6 +122,25 @@ bool windowsStep(TourContext &c)
     }
     return true;
 }
+// The shared components and the attachment window on the demo's allocation
+// voucher 114 and its line 1003 (resources/demo); skipped on a database
+// without them.
+bool componentsStep(TourContext &c)
+{
+    ShellContext &s = c.shell.context();
+    const DbRows demo =
+        s.db.query(QStringLiteral("SELECT 报销单ID FROM 报销单表 WHERE 报销单ID = ?"), {114});
+    if (!demo.ok() || demo.isEmpty())
+        return true;
+    [[maybe_unused]] const QDir out(c.folder);
+#ifdef TARVESSA_TOUR_COMPONENTS
+    c.saved += tourComponents(out, s.db, s.user, 114, s.clock);
+#endif
+#ifdef TARVESSA_TOUR_ATTACHMENTS
+    c.saved += tourAttachments(out, s.db, s.programFolder, QStringLiteral("1003"), 114);
+#endif
+    return true;
+}
 } // namespace
 
 QList<TourStep> tourSteps()
@@ -119,6 +149,7 @@ QList<TourStep> tourSteps()
         {QStringLiteral("login"), TourStep::BeforeLogin, loginStep},
         {QStringLiteral("main-menu"), TourStep::AfterLogin, mainMenuStep},
         {QStringLiteral("windows"), TourStep::AfterLogin, windowsStep},
+        {QStringLiteral("components"), TourStep::AfterLogin, componentsStep},
     };
 }
 

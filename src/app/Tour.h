@@ -41,7 +41,8 @@ struct TourStep
 };
 
 // The steps in order: the login window; the main window with a menu open;
-// every registered window kind.
+// every registered window kind; the shared components and the attachment
+// window on the demo data.
 QList<TourStep> tourSteps();
 
 // Runs the tour on the command-line text; prints each saved path on its own
