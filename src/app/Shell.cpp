@@ -53,11 +53,16 @@ frmLogin *Shell::createLoginWindow()
 void Shell::start(const QString &commandLineText)
 {
     frmLogin *login = createLoginWindow();
+    // The load handler runs before the window is shown: a command line that
+    // logs the user in opens the main window without the login window ever
+    // appearing.
+    login->load(commandLineText);
+    if (m_main)
+        return;
     login->show();
     login->raise();
     login->activateWindow();
     login->TxtUser->setFocus();
-    login->load(commandLineText);
 }
 
 void Shell::openMainWindow()

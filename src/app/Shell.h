@@ -15,8 +15,9 @@ public:
     explicit Shell(ShellContext &context, QObject *parent = nullptr);
     ~Shell() override;
 
-    // Creates the login window, centres it on the screen, shows it and runs
-    // its load handler on the command-line text.
+    // Creates the login window, centres it on the screen and runs its load
+    // handler on the command-line text; shows the window only when it is to
+    // wait for user name and password.
     void start(const QString &commandLineText);
 
     ShellContext &context() const { return m_context; }

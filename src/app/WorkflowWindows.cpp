@@ -2,13 +2,49 @@
 // opens it. A window that lands adds one line here, for example
 //   registry.add(QStringLiteral("银行支付数据上传"),
 //                [](const WindowContext &c) { return new frm银行支付数据上传(c); });
-// and, for the modal operator window,
-//   registry.add(QStringLiteral("输入操作员及密码"), factory, WindowRegistry::Mode::Modal);
 // Menu entries whose window is not registered stay in the menu and tell the
 // user that the function is not available yet.
+#include "CenterInMainWindow.h"
+#include "OperatorWindow.h"
 #include "WindowRegistry.h"
+
+#include <QEvent>
+
+namespace {
+// Centres a dialog in the frame when it is shown: only then does the window
+// know the size of its frame.
+class CentreWhenShown final : public QObject
+{
+public:
+    CentreWhenShown(QWidget *window, QWidget *mainWindow)
+        : QObject(window), m_window(window), m_mainWindow(mainWindow)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Show)
+            CenterInMainWindow(m_window, m_mainWindow);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget *m_window;
+    QWidget *m_mainWindow;
+};
+} // namespace
 
 void registerWorkflowWindows(WindowRegistry &registry)
 {
-    Q_UNUSED(registry);
+    // The operator entry (its menu is hidden): modal, centred in the frame.
+    registry.add(
+        QStringLiteral("输入操作员及密码"),
+        [](const WindowContext &c) -> QWidget * {
+            auto *window = new frm输入操作员及密码(c.credentials, c.mainWindow);
+            new CentreWhenShown(window, c.mainWindow);
+            return window;
+        },
+        WindowRegistry::Mode::Modal);
 }

@@ -16,6 +16,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
@@ -339,6 +340,39 @@ TEST(MainWindow, OneInstancePerKind)
     EXPECT_EQ(f.prompter().texts(),
               QStringList{QStringLiteral("“转账交易状态查询”功能暂未提供。")});
     EXPECT_EQ(m->workspace()->subWindowList().size(), 2);
+}
+
+// The hidden operator entry runs the real operator window as a modal dialog
+// in the middle of the frame; its "确定" keeps what was typed for the process.
+TEST(MainWindow, OperatorEntryOpensTheModalOperatorWindow)
+{
+    MainFixture f(QStringLiteral("G1"));
+    registerWorkflowWindows(f.harness->windows);
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto *open = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(open, nullptr);
+        shown = true;
+        EXPECT_EQ(open->objectName(), QStringLiteral("frm输入操作员及密码"));
+        const QWidget *client = f.main()->workspace()->viewport();
+        const QRect frame = open->frameGeometry();
+        EXPECT_EQ(frame.topLeft(),
+                  client->mapToGlobal(QPoint((client->width() - frame.width()) / 2,
+                                             (client->height() - frame.height()) / 2)));
+        const QList<QLineEdit *> boxes = open->findChildren<QLineEdit *>();
+        ASSERT_EQ(boxes.size(), 2);
+        boxes.at(0)->setText(QStringLiteral("demo01"));
+        boxes.at(1)->setText(QStringLiteral("Demo2026"));
+        open->findChild<QPushButton *>()->click();
+    });
+
+    EXPECT_EQ(f.main()->openWindow(QStringLiteral("输入操作员及密码")), nullptr);
+
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(f.prompter().prompts.size(), 0);
+    EXPECT_EQ(f.harness->credentials.operatorCode, QStringLiteral("demo01"));
+    EXPECT_EQ(f.harness->credentials.password, QStringLiteral("Demo2026"));
+    EXPECT_TRUE(f.main()->workspace()->subWindowList().isEmpty());
 }
 
 TEST(MainWindow, ClosingAsksAndEnds)

@@ -5,6 +5,7 @@
 #include "ShellHarness.h"
 #include "frmLogin.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <gtest/gtest.h>
 
@@ -34,6 +35,21 @@ class StartUpRoads : public ::testing::TestWithParam<RoadCase>
 {
 };
 
+// Counts the times a window is shown.
+class ShowCounter : public QObject
+{
+public:
+    int shows = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            ++shows;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 TEST_P(StartUpRoads, OpensMainWindowOrWaits)
 {
     const RoadCase &c = GetParam();
@@ -43,6 +59,9 @@ TEST_P(StartUpRoads, OpensMainWindowOrWaits)
     ShellHarness h;
     h.credentials.operatorCode = QStringLiteral("op");
     h.credentials.password = QStringLiteral("secret");
+
+    ShowCounter loginShows;
+    h.shell->createLoginWindow()->installEventFilter(&loginShows);
 
     h.start(c.commandLine);
 
@@ -55,12 +74,15 @@ TEST_P(StartUpRoads, OpensMainWindowOrWaits)
         EXPECT_TRUE(h.main()->isVisible());
         // The frame closed the login window and cleared the operator credentials.
         EXPECT_TRUE(h.login() == nullptr || !h.login()->isVisible());
+        // The load handler ran before the login window was shown: it never appeared.
+        EXPECT_EQ(loginShows.shows, 0);
         EXPECT_EQ(h.credentials.operatorCode, QString());
         EXPECT_EQ(h.credentials.password, QString());
     } else {
         EXPECT_EQ(h.main(), nullptr);
         ASSERT_NE(h.login(), nullptr);
         EXPECT_TRUE(h.login()->isVisible());
+        EXPECT_EQ(loginShows.shows, 1);
         EXPECT_EQ(h.login()->Label1->text(), QStringLiteral("V1.0版"));
     }
 }
