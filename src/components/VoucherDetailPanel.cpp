@@ -160,8 +160,14 @@ void VoucherDetailPanel::ShowVoucher(int id)
 
     m_shownId = id;
     m_detail = ReadVoucher(m_db, id);
-    if (!m_detail.found)
+    if (!m_detail.found) {
+        // Nothing of the voucher shown before may stay under an empty header.
+        resetLines();
+        m_totals[0]->setText(QStringLiteral("总计：人民币（零圆）"));
+        m_totals[1]->setText(QStringLiteral("￥0"));
+        m_totals[2]->setText(QStringLiteral("￥0"));
         return;
+    }
     for (int i : {0, 1, 2, 3, 5, 6, 7, 8, 9})
         if (m_boxes.at(size_t(i)))
             m_boxes.at(size_t(i))->setText(m_detail.boxes.at(size_t(i)));

@@ -285,6 +285,9 @@ void VoucherListFrame::buildStatusBar()
         panel->setFrameShadow(QFrame::Sunken);
         panel->setAlignment(Qt::AlignCenter);
         panel->setMinimumWidth(twips::toPx(i >= 7 ? 1440 : i % 2 == 0 ? 720 : 1200));
+        // The bar keeps 5 pixels above and below its panels; a taller panel
+        // would be cut off at the window's bottom edge.
+        panel->setMaximumHeight(twips::toPx(m_design.statusBarHeight) - 5);
         m_statusBar->addWidget(panel, i == 6 ? 1 : 0);
         m_panels.append(panel);
     }
@@ -430,14 +433,17 @@ void VoucherListFrame::onNodeClicked(QTreeWidgetItem *item)
         BusyCursor busy;
         error = m_plugin->runListQuery();
     }
+    // A failed list ends the click: the nodes keep their colours.
+    if (error) {
+        reportListError(*error);
+        return;
+    }
     const QBrush plain = m_tree->palette().brush(QPalette::Base);
     for (QTreeWidgetItem *n : std::as_const(m_nodes))
         n->setBackground(0, plain);
     const QList<QTreeWidgetItem *> selected = m_tree->selectedItems();
     if (!selected.isEmpty())
         selected.first()->setBackground(0, QColor(0, 192, 192));
-    if (error)
-        reportListError(*error);
 }
 
 void VoucherListFrame::reportListError(const ListError &error)
@@ -536,8 +542,13 @@ void VoucherListFrame::onListClicked(int row, int col)
     if (col == marks::Column) {
         if (m_detail)
             m_detail->hide();
-        if (m_plugin)
-            marks::apply(*m_grid, row, m_plugin->markClicked(*m_grid, row));
+        if (!m_plugin)
+            return;
+        const MarkDecision decision = m_plugin->markClicked(*m_grid, row);
+        // A row the window's rule refuses ends the click where it is.
+        if (decision == MarkDecision::Refuse)
+            return;
+        marks::apply(*m_grid, row, decision);
     }
     if (m_plugin && col == m_plugin->detailColumn())
         openDetail();

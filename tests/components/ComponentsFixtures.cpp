@@ -44,7 +44,7 @@ std::optional<ListError> ColumnRulePlugin::runListQuery()
         m_grid.fitColumnsToRow(r, 11, 90);
     }
     m_grid.endUpdate();
-    return std::nullopt;
+    return failure;
 }
 
 void saveScreenshot(QWidget *w, const QString &name)

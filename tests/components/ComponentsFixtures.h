@@ -47,6 +47,7 @@ public:
     QStringList rows;
     bool valid = true;
     bool keepsState = false;
+    std::optional<ListError> failure; // the list query's error, when set
     int validations = 0;
     int queries = 0;
     int detailsOpened = 0;

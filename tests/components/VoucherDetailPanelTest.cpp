@@ -76,6 +76,14 @@ TEST_F(DetailPanelTest, TwoLinesWithTaxes)
     // Centred in the host.
     EXPECT_EQ(p->geometry().center().x(), host.rect().center().x());
     EXPECT_EQ(t.count(QStringLiteral("memo_writes")), 0);
+
+    // An unknown voucher after this one: the old lines and sums would
+    // otherwise stay under the emptied header.
+    p->ShowVoucher(999);
+    EXPECT_EQ(p->textBox(1)->text(), QString());
+    EXPECT_EQ(g.rows(), 1);
+    EXPECT_EQ(p->totalLabel(1)->text(), QStringLiteral("￥0"));
+    EXPECT_EQ(p->totalLabel(0)->text(), QStringLiteral("总计：人民币（零圆）"));
 }
 
 TEST_F(DetailPanelTest, LastLineSubjectAndVoucherWithoutLines)

@@ -124,6 +124,16 @@ TEST_F(FrameTest, NodeClickSelectsTheDepartmentAndRunsTheList)
     EXPECT_EQ(frame->grid()->rows(), 1);
     EXPECT_EQ(nodes().at(0)->background(0).color(), QColor(0, 192, 192));
     EXPECT_NE(nodes().at(1)->background(0).color(), QColor(0, 192, 192));
+
+    // A failing list query is reported and ends the click before the nodes
+    // are repainted.
+    plugin->valid = true;
+    plugin->failure = ListError{QStringLiteral("42"), QStringLiteral("连接中断")};
+    clickNode(nodes().at(1));
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("错误码: 42 错误描述: 连接中断")});
+    EXPECT_EQ(prompter.titles(), QStringList{QStringLiteral("系统提示")});
+    EXPECT_EQ(frame->selectedDepartment().code, QStringLiteral("0101"));
+    EXPECT_EQ(nodes().at(0)->background(0).color(), QColor(0, 192, 192));
 }
 
 TEST_F(FrameTest, LocateWalksTheMatchesThenEnds)
@@ -213,10 +223,14 @@ TEST_F(FrameTest, MarkClickTogglesAndDetailColumnOpens)
     clickCell(1, 1);
     EXPECT_EQ(g.text(1, 1), QString());
     EXPECT_EQ(g.textColor(1, 1), QColor(0, 0, 0));
-    clickCell(2, 1); // refused by the rule
+    clickCell(2, 1); // refused by the rule: the click ends on the clicked cell
     EXPECT_EQ(g.text(2, 1), QString());
     EXPECT_EQ(frame->gridView()->row(), 2);
+    EXPECT_EQ(frame->gridView()->col(), 1);
+    clickCell(1, 1); // accepted: column 0 becomes current
+    EXPECT_EQ(frame->gridView()->row(), 1);
     EXPECT_EQ(frame->gridView()->col(), 0);
+    clickCell(1, 1);
 
     clickCell(1, 11);
     EXPECT_EQ(plugin->detailsOpened, 1);
