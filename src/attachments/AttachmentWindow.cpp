@@ -78,6 +78,8 @@ void AttachmentWindow::buildRecordFrame()
     m_type = new QComboBox(f);
     m_type->addItems({QStringLiteral("发票"), QStringLiteral("收据"), QStringLiteral("合同"),
                       QStringLiteral("其他")});
+    // Editable (and disabled) so that a stored type outside the list still shows.
+    m_type->setEditable(true);
     m_type->setCurrentIndex(-1);
     place(m_type, 1020, 240, 1800);
     auto box = [this, f](int i, int left, int top, int width) {
@@ -102,6 +104,7 @@ void AttachmentWindow::buildRecordFrame()
     // The contract and purchase-list windows belong to other programs of the
     // suite; their buttons show where the record has such a link and do nothing here.
     m_contract->setEnabled(false);
+    m_contract->hide();
     m_purchaseArea = new QWidget(f);
     place(m_purchaseArea, 5340, 1140, 3960);
     label(m_purchaseArea, QStringLiteral("采购单编号"), 0, 0, 1000);
@@ -292,6 +295,9 @@ void AttachmentWindow::showRecord()
     m_purchaseListId = r.at(PurchaseListId);
     if (!m_boxes[6]->text().isEmpty()) {
         m_purchaseArea->show();
+        // Never the contract button of an earlier record over one without contract.
+        if (m_boxes[4]->text().isEmpty())
+            m_contract->hide();
     } else {
         m_purchaseArea->hide();
         m_contract->setVisible(!m_boxes[4]->text().isEmpty());
@@ -367,7 +373,9 @@ bool AttachmentWindow::eventFilter(QObject *watched, QEvent *event)
     if (!w)
         return false;
     if (event->type() == QEvent::FocusOut && w == m_boxes[0]) {
-        m_boxes[0]->setText(Money::parse(m_boxes[0]->text()).value_or(Money()).toText());
+        // An empty box stays empty, as formatting an empty text gives nothing.
+        if (!m_boxes[0]->text().isEmpty())
+            m_boxes[0]->setText(Money::parse(m_boxes[0]->text()).value_or(Money()).toText());
         return false;
     }
     if (event->type() != QEvent::KeyPress)
@@ -387,7 +395,10 @@ bool AttachmentWindow::eventFilter(QObject *watched, QEvent *event)
         const bool dot = t == QStringLiteral(".") && !edit->text().contains(u'.');
         if (key->key() == Qt::Key_Backspace || digit || dot)
             return false;
-        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+        // Keys that type no character (arrows, Shift, Tab, copy) keep their
+        // usual meaning; only a typed character other than those moves on.
+        if (t.isEmpty() || t.at(0).unicode() < 0x20 || key->modifiers() & Qt::ControlModifier ||
+            key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
             return false;
         focusNextChild();
         return true;

@@ -123,6 +123,8 @@ TEST_F(AttachmentWindowTest, CountsNavigationAndTaxOnEveryRecord)
     EXPECT_EQ(w->textBox(0)->text(), QStringLiteral("55.50"));
     EXPECT_TRUE(w->purchaseArea()->isVisible());
     EXPECT_EQ(w->textBox(6)->text(), QStringLiteral("CG-7"));
+    // Record 3 has no contract: record 2's contract button must not stay.
+    EXPECT_FALSE(w->contractButton()->isVisible());
     w->nextButton()->click(); // past the last: nothing changes
     EXPECT_EQ(countLabel(*w), QStringLiteral("第 3 份  共 3 份  票据张数合计：6"));
     EXPECT_EQ(w->textBox(0)->text(), QStringLiteral("55.50"));
@@ -142,6 +144,33 @@ TEST_F(AttachmentWindowTest, LineWithoutRecords)
     EXPECT_EQ(countLabel(*w), QStringLiteral("第 0 份  共 0 份  票据张数合计：0"));
     w->nextButton()->click();
     EXPECT_EQ(countLabel(*w), QStringLiteral("第 0 份  共 0 份  票据张数合计：0"));
+}
+
+TEST_F(AttachmentWindowTest, KeyboardAndATypeOutsideTheList)
+{
+    t.exec(QStringLiteral("INSERT INTO 报销附件(id, 报销单明细ID, 附件类型, 金额, 附件数量) VALUES "
+                          "(4, 32, '报关单', 20, NULL)"));
+    auto w = open(line(QStringLiteral("32")));
+    // A stored type the list lacks is still shown, not a blank box.
+    EXPECT_EQ(w->typeBox()->currentText(), QStringLiteral("报关单"));
+    EXPECT_EQ(countLabel(*w), QStringLiteral("第 1 份  共 1 份  票据张数合计：0"));
+
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QLineEdit *bills = w->textBox(1);
+    bills->setFocus();
+    // Keys that type nothing (Shift, arrows) must not push the focus on.
+    QTest::keyClick(bills, Qt::Key_Shift);
+    QTest::keyClick(bills, Qt::Key_Left);
+    EXPECT_TRUE(bills->hasFocus());
+    QTest::keyClick(bills, Qt::Key_X); // any other character moves on as Enter does
+    EXPECT_FALSE(bills->hasFocus());
+
+    // Leaving an empty amount box leaves it empty (formatting nothing gives nothing).
+    w->textBox(0)->clear();
+    w->textBox(0)->setFocus();
+    w->textBox(2)->setFocus();
+    EXPECT_EQ(w->textBox(0)->text(), QString());
 }
 
 TEST_F(AttachmentWindowTest, JpgShowsItsOwnIconOthersTheGenericOne)
