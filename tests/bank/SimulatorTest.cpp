@@ -174,6 +174,34 @@ TEST(Simulator, TransfersStatusArrivalTransactionsAndReceipt)
     EXPECT_TRUE(bank.logFiles().contains(QStringLiteral("电子回单查询结果_20261201.Log")));
 }
 
+// After a refused sign-in the check connection stays open, so a click on
+// "签到" in the reopened panel does nothing; once the front-end has dropped
+// the idle connection the same window signs in. A session that kept trying
+// on the open connection, or never reconnected, would fail here.
+TEST(Simulator, RefusedWindowSignsInAgainOnceTheFrontEndDropsTheCheck)
+{
+    Bank bank({QStringLiteral("--idle-seconds"), QStringLiteral("1")});
+    ASSERT_TRUE(bank.started);
+    bank.credentials.password = QStringLiteral("wrong");
+    bank.signIn();
+    ASSERT_EQ(bank.session.state(), SignInState::Refused);
+
+    bank.session.open();
+    bank.credentials.password = QStringLiteral("Demo2026");
+    bank.session.ConnectFrontEnd();
+    EXPECT_EQ(bank.session.state(), SignInState::Opened);
+
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            bank.session.ConnectFrontEnd();
+            return bank.session.state() != SignInState::Opened;
+        },
+        10000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return bank.session.state() == SignInState::SignedIn; }, 10000));
+    EXPECT_EQ(bank.session.signInText(), QStringLiteral("签到成功！"));
+}
+
 struct FaultCase
 {
     const char *mode;

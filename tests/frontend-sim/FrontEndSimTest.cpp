@@ -12,6 +12,7 @@
 #include <QNetworkReply>
 #include <QProcess>
 #include <QStringDecoder>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QXmlStreamReader>
@@ -585,6 +586,22 @@ TEST_F(Simulator, FaultModesAreVisibleToTheClientAndLastOneRequest)
     EXPECT_EQ(codeOf(slow, u"b2e0001"_s), u"B001"_s);
 
     EXPECT_FALSE(sim->setFault(u"no-such-mode"_s, 1));
+}
+
+// A client that connects and sends nothing (the connection check before a
+// sign-in) is dropped after the idle time; a request read in time is still
+// answered after it. Without the drop, a window whose sign-in was refused
+// could never sign in again.
+TEST_F(Simulator, IdleConnectionIsClosedButAnAnswerInProgressIsNot)
+{
+    startWith({u"--idle-seconds"_s, u"1"_s, u"--slow-seconds"_s, u"2"_s});
+    QTcpSocket silent;
+    silent.connectToHost(sim->host(), sim->port());
+    ASSERT_TRUE(silent.waitForConnected(5000));
+    EXPECT_TRUE(silent.waitForDisconnected(10000));
+
+    ASSERT_TRUE(sim->setFault(u"slow"_s, 1));
+    EXPECT_EQ(codeOf(send(signInMessage(u"Demo2026"_s)), u"b2e0001"_s), u"B001"_s);
 }
 
 TEST_F(Simulator, FaultChosenForTheRunAppliesToEveryRequest)

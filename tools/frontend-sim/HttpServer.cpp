@@ -49,6 +49,15 @@ void HttpServer::onNewConnection()
             m_connections.remove(socket);
             socket->deleteLater();
         });
+        if (m_settings.idleSeconds > 0) {
+            // The timer dies with the socket; a request read in time stops nothing,
+            // its connection is simply no longer waiting.
+            QTimer::singleShot(m_settings.idleSeconds * 1000, socket, [this, socket] {
+                const auto it = m_connections.constFind(socket);
+                if (it != m_connections.constEnd() && !it->answered)
+                    socket->disconnectFromHost();
+            });
+        }
     }
 }
 

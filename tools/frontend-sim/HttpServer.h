@@ -3,7 +3,10 @@
 // messages. It is written on QTcpServer rather than Qt HttpServer because
 // several faults need control of the bytes on the wire: closing without an
 // answer, bytes that are not HTTP, an answer that never comes. One request
-// per connection; every answer closes the connection.
+// per connection; every answer closes the connection, and so does the
+// server when no whole request has come within the idle time (as a web
+// server drops a client that connects and says nothing: the client's
+// connection check after a refused sign-in).
 #include "FaultPlan.h"
 #include "FrontEnd.h"
 
@@ -19,6 +22,8 @@ struct ServerSettings
     int slowSeconds = 3;                       // delay of the "slow" fault
     QString stateFile;                         // where the ledger is kept; empty: memory only
     bool verbose = false;                      // one console line per message on stderr
+    // A connection that has sent no whole request by then is closed; 0: never.
+    int idleSeconds = 15;
 };
 
 class HttpServer : public QObject

@@ -98,6 +98,9 @@ int main(int argc, char **argv)
         {u"extra"_s, u"Transactions per day that the company did not instruct."_s, u"N"_s, u"6"_s},
         {u"slow-seconds"_s, u"Delay of the slow fault, in seconds."_s, u"S"_s,
          QString::number(serverDefaults.slowSeconds)},
+        {u"idle-seconds"_s,
+         u"Close a connection that has not sent a whole request within S seconds; 0: never."_s,
+         u"S"_s, QString::number(serverDefaults.idleSeconds)},
         {u"no-signin-check"_s, u"Answer messages without an earlier sign-in of the operator."_s},
         {u"verbose"_s, u"One line per message on standard error."_s},
     });
@@ -121,6 +124,8 @@ int main(int argc, char **argv)
         return fail(u"--extra must be a whole number"_s);
     if (!readCount(parser, u"slow-seconds"_s, &serverSettings.slowSeconds))
         return fail(u"--slow-seconds must be a whole number"_s);
+    if (!readCount(parser, u"idle-seconds"_s, &serverSettings.idleSeconds))
+        return fail(u"--idle-seconds must be a whole number"_s);
     serverSettings.path = parser.value(u"path"_s);
     if (!serverSettings.path.startsWith(u'/'))
         return fail(u"--path must begin with /"_s);
