@@ -199,7 +199,7 @@ QString tag(const QString &text, const QString &name)
     return next < 0 ? rest : rest.left(next);
 }
 
-// Part k of the text cut at every occurrence of the marker (part 0 before the first).
+// Piece k of the text cut at every occurrence of the marker (piece 0 before the first).
 QString part(const QString &text, const QString &marker, int k)
 {
     return text.split(marker).value(k);
