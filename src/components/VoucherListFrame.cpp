@@ -285,9 +285,6 @@ void VoucherListFrame::buildStatusBar()
         panel->setFrameShadow(QFrame::Sunken);
         panel->setAlignment(Qt::AlignCenter);
         panel->setMinimumWidth(twips::toPx(i >= 7 ? 1440 : i % 2 == 0 ? 720 : 1200));
-        // The bar keeps 5 pixels above and below its panels; a taller panel
-        // would be cut off at the window's bottom edge.
-        panel->setMaximumHeight(twips::toPx(m_design.statusBarHeight) - 5);
         m_statusBar->addWidget(panel, i == 6 ? 1 : 0);
         m_panels.append(panel);
     }
