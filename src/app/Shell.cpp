@@ -69,6 +69,8 @@ void Shell::openMainWindow()
 {
     if (m_main)
         return;
+    if (m_login)
+        m_login->handOver();
     m_main = new MDIForm1(m_context, m_login);
     m_main->load();
     m_main->showMaximized();

@@ -6,6 +6,7 @@
 #include "Version.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -157,6 +158,16 @@ void frmLogin::onListActivated(QListWidgetItem *item)
 void frmLogin::onCancelClicked()
 {
     m_context.programEnd.end(0);
+}
+
+void frmLogin::closeEvent(QCloseEvent *event)
+{
+    // Closed by the window system (the window has no close box, but Alt+F4
+    // reaches it) before anyone logged in: the program ends, as with cancel,
+    // rather than run on without a window.
+    if (!m_handedOver)
+        m_context.programEnd.end(0);
+    QWidget::closeEvent(event);
 }
 
 bool frmLogin::eventFilter(QObject *watched, QEvent *event)

@@ -25,6 +25,10 @@ public:
     // otherwise the window waits for user name and password.
     void load(const QString &commandLineText);
 
+    // The main window takes over: from now on closing this window is the main
+    // window's doing and no longer ends the program.
+    void handOver() { m_handedOver = true; }
+
     // The positions of the last successful password check, parallel to List1.
     const QList<PositionRecord> &positions() const { return m_positions; }
 
@@ -41,6 +45,7 @@ Q_SIGNALS:
     void mainWindowRequested();
 
 protected:
+    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -54,4 +59,5 @@ private:
     LoginFlow m_flow;
     QList<PositionRecord> m_positions;
     QPixmap m_background;
+    bool m_handedOver = false;
 };

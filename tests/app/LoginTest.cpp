@@ -259,6 +259,21 @@ TEST(Login, KeyboardAndFocus)
     EXPECT_EQ(h.programEnd.codes, QList<int>{0});
 }
 
+// Closing the login window other than through the main window ends the
+// program: it must not run on with no window left.
+TEST(Login, ClosingTheWindowEndsTheProgram)
+{
+    TempDatabase data;
+    writeSettings(data.path());
+    ShellHarness h;
+    h.start(QString());
+
+    EXPECT_TRUE(h.login()->close());
+
+    EXPECT_EQ(h.programEnd.codes, QList<int>{0});
+    EXPECT_EQ(h.main(), nullptr);
+}
+
 // The window's look: borderless, titled, version label, and a picture of it
 // for whoever looks at the test's output.
 TEST(Login, WindowLook)
