@@ -73,6 +73,9 @@ void Shell::openMainWindow()
         m_login->handOver();
     m_main = new MDIForm1(m_context, m_login);
     m_main->load();
+    // The whole screen even where no window manager maximizes the frame.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        m_main->setGeometry(screen->availableGeometry());
     m_main->showMaximized();
     m_main->raise();
     m_main->activateWindow();
