@@ -52,14 +52,15 @@ int hashPasswordFromStdin()
 
 int main(int argc, char **argv)
 {
+    // Making a password hash needs no screen: it also runs on a server without one.
+    if (argc == 2 && QByteArray(argv[1]) == "--hash-password") {
+        QCoreApplication core(argc, argv);
+        return hashPasswordFromStdin();
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvessa"));
     QApplication::setApplicationVersion(programVersion().toString());
     QApplication::setQuitOnLastWindowClosed(false);
-
-    const QStringList arguments = QApplication::arguments().mid(1);
-    if (arguments == QStringList{QStringLiteral("--hash-password")})
-        return hashPasswordFromStdin();
 
     // The windows ask for "微软雅黑" 9 pt; on this platform Noto Sans CJK SC draws it.
     QFont::insertSubstitution(QStringLiteral("微软雅黑"), QStringLiteral("Noto Sans CJK SC"));
@@ -82,7 +83,7 @@ int main(int argc, char **argv)
         programEnd, windows, ShellSettings::load(), programFolder(), programName()};
     Shell shell(context);
 
-    const QString commandLine = commandLineText(arguments);
+    const QString commandLine = commandLineText(QApplication::arguments().mid(1));
     QTimer::singleShot(0, &shell, [&] {
         if (tourFolder.isEmpty())
             shell.start(commandLine);
