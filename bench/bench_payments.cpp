@@ -12,16 +12,10 @@
 
 namespace {
 
-class SilentPrompter final : public Prompter
-{
-public:
-    PromptAnswer show(const Prompt &) override { return PromptAnswer::No; }
-};
-
 struct Fixture
 {
     QTemporaryDir dir;
-    SilentPrompter prompter;
+    ConsolePrompter prompter{true};
     Database db{prompter};
 
     explicit Fixture(int payments)

@@ -25,18 +25,6 @@
 #include <QTimer>
 
 namespace {
-// The tour runs unattended: messages go to standard error, questions are
-// answered No, so nothing waits for a hand that is not there.
-class ConsolePrompter final : public Prompter
-{
-public:
-    PromptAnswer show(const Prompt &prompt) override
-    {
-        QTextStream(stderr) << "[" << prompt.title << "] " << prompt.text << Qt::endl;
-        return prompt.buttons == PromptButtons::YesNo ? PromptAnswer::No : PromptAnswer::Ok;
-    }
-};
-
 int hashPasswordFromStdin()
 {
     QTextStream in(stdin);

@@ -6,15 +6,6 @@
 #include <QCoreApplication>
 
 namespace {
-class SilentPrompter final : public Prompter
-{
-public:
-    PromptAnswer show(const Prompt &prompt) override
-    {
-        return prompt.buttons == PromptButtons::YesNo ? PromptAnswer::No : PromptAnswer::Ok;
-    }
-};
-
 // The tour opens nothing on the desktop.
 class NoLauncher final : public FileLauncher
 {
@@ -36,7 +27,7 @@ QStringList tourAttachments(const QDir &out, Database &db, const QString &progra
 {
     QDir().mkpath(out.path());
     QStringList saved;
-    SilentPrompter prompter;
+    ConsolePrompter prompter{true};
     NoLauncher launcher;
     {
         AttachmentRequest request;

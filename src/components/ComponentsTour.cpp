@@ -19,16 +19,6 @@
 
 namespace {
 
-// The tour asks nothing: every question is answered No.
-class SilentPrompter final : public Prompter
-{
-public:
-    PromptAnswer show(const Prompt &prompt) override
-    {
-        return prompt.buttons == PromptButtons::YesNo ? PromptAnswer::No : PromptAnswer::Ok;
-    }
-};
-
 // A list of the department's vouchers in the transfer list's columns.
 class TourPlugin final : public VoucherListPlugin
 {
@@ -106,7 +96,7 @@ QStringList tourComponents(const QDir &out, Database &db, const SessionUser &use
 {
     QDir().mkpath(out.path());
     QStringList saved;
-    SilentPrompter prompter;
+    ConsolePrompter prompter{true};
 
     // The review window's frame: the wide department pane with its tree.
     {

@@ -35,3 +35,16 @@ public:
                PromptAnswer::Yes;
     }
 };
+
+// For runs without anyone at the screen (tools, the demo tour, benchmarks):
+// every message goes to standard error, every question is answered No, so
+// nothing waits for a hand that is not there.
+class ConsolePrompter final : public Prompter
+{
+public:
+    explicit ConsolePrompter(bool quiet = false) : m_quiet(quiet) {}
+    PromptAnswer show(const Prompt &prompt) override;
+
+private:
+    bool m_quiet;
+};

@@ -28,17 +28,6 @@
 
 namespace {
 
-// The tool has no windows: whatever the connection would show goes to stderr.
-class StderrPrompter final : public Prompter
-{
-public:
-    PromptAnswer show(const Prompt &prompt) override
-    {
-        std::fprintf(stderr, "%s: %s\n", qUtf8Printable(prompt.title), qUtf8Printable(prompt.text));
-        return prompt.buttons == PromptButtons::YesNo ? PromptAnswer::No : PromptAnswer::Ok;
-    }
-};
-
 QString resourceText(const QString &path)
 {
     QFile f(path);
@@ -127,7 +116,7 @@ int main(int argc, char **argv)
             const uint n = args.at(i + 1).toUInt(&ok);
             if (!ok || n == 0 || n > 65535 || args.size() != 4)
                 return fail(usage);
-            StderrPrompter prompter;
+            ConsolePrompter prompter;
             Database db(prompter);
             QString error;
             if (!db.openSqliteFile(QFileInfo(args.at(1)).absoluteFilePath(), &error))
@@ -151,7 +140,7 @@ int main(int argc, char **argv)
             return fail(QStringLiteral("cannot create %1: %2").arg(path, empty.errorString()));
     }
 
-    StderrPrompter prompter;
+    ConsolePrompter prompter;
     Database db(prompter);
     QString error;
     if (!db.openSqliteFile(path, &error))
