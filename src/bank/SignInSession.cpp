@@ -5,6 +5,8 @@
 #include "ExchangeLog.h"
 #include "Prompter.h"
 
+#include <QPointer>
+
 QStringList signInBody(const QString &password, const QDateTime &now)
 {
     B2eBody body;
@@ -120,7 +122,12 @@ void SignInSession::onConnected()
     m_signInText = QStringLiteral("正在签到......");
     m_connectionText = QStringLiteral("已连接到前置机！");
     setState(SignInState::SigningIn);
+    // The exchange lets window events run; if the window owning this session
+    // was destroyed meanwhile, there is nothing left to update.
+    QPointer<SignInSession> self(this);
     SignIn();
+    if (!self)
+        return;
     setNotice(false);
 }
 
@@ -136,8 +143,12 @@ void SignInSession::onConnectError()
 
 void SignInSession::SignIn()
 {
-    m_lastSignIn = channel().exchange(QStringLiteral("b2e0001"),
-                                      signInBody(m_credentials.password, m_clock.now()));
+    QPointer<SignInSession> self(this);
+    const B2eExchange exchanged = channel().exchange(
+        QStringLiteral("b2e0001"), signInBody(m_credentials.password, m_clock.now()));
+    if (!self)
+        return;
+    m_lastSignIn = exchanged;
 
     // Any "B001" in the answer counts: the front-end's sign-in answer is not
     // read element by element.
