@@ -53,7 +53,8 @@ echo "Settings file:      $demo/config/Halvero2011/Halvero2011.ini"
 echo "Bank front-end:     simulator on 127.0.0.1:$port (log: $sim_out)"
 echo "Bank operator:      demo01, password Demo2026"
 if [ -f "$top/resources/demo/README.md" ]; then
-  echo "Demo users:         see resources/demo/README.md"
+  echo "Demo users (工号 | 姓名 | password | positions), more in resources/demo/README.md:"
+  grep -E '^\| 100[0-9] ' "$top/resources/demo/README.md" | cut -d'|' -f2-5 | sed 's/^/   /'
 fi
 
 # The user the tour logs in as, through the command line.
