@@ -176,6 +176,22 @@ DbRows Database::query(const QString &sql, const QVariantList &params) const
     return result;
 }
 
+DbStatus Database::forEachRow(const QString &sql, const QVariantList &params,
+                              const std::function<void(const QSqlQuery &)> &row) const
+{
+    if (!isOpen())
+        return DbStatus::failure(QStringLiteral("数据库没有连接"));
+    QSqlQuery q(connection());
+    q.setForwardOnly(true);
+    if (auto e = prepareAndRun(q, sql, params))
+        return DbStatus::failure(*e);
+    while (q.next())
+        row(q);
+    if (q.lastError().isValid())
+        return DbStatus::failure(q.lastError().text().trimmed());
+    return {};
+}
+
 DbStatus Database::exec(const QString &sql, const QVariantList &params) const
 {
     QString error;
@@ -253,6 +269,46 @@ DbStatus Transaction::commit()
     return {};
 }
 
+namespace {
+// "yyyy-MM-dd", optionally followed by " HH:mm:ss" or "THH:mm:ss" (and a
+// fraction, which is dropped): the form date-times are stored in. Read by hand,
+// since a list reads several of them per row.
+QDateTime parseStoredDateTime(QStringView s)
+{
+    auto digits = [&s](qsizetype from, qsizetype count, int *out) {
+        if (from + count > s.size())
+            return false;
+        int n = 0;
+        for (qsizetype i = from; i < from + count; ++i) {
+            const char16_t c = s[i].unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            n = n * 10 + (c - u'0');
+        }
+        *out = n;
+        return true;
+    };
+    int y, mo, d, h = 0, mi = 0, se = 0;
+    if (!digits(0, 4, &y) || s.size() < 10 || s[4] != u'-' || !digits(5, 2, &mo) ||
+        s[7] != u'-' || !digits(8, 2, &d))
+        return {};
+    if (s.size() > 10) {
+        if ((s[10] != u' ' && s[10] != u'T') || !digits(11, 2, &h) || s.size() < 16 ||
+            s[13] != u':' || !digits(14, 2, &mi))
+            return {};
+        if (s.size() > 16 && (s[16] != u':' || !digits(17, 2, &se)))
+            return {};
+        if (s.size() > 19 && s[19] != u'.')
+            return {};
+    }
+    const QDate date(y, mo, d);
+    const QTime time(h, mi, se);
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time);
+}
+} // namespace
+
 QDateTime dateTimeFromVariant(const QVariant &v)
 {
     if (v.isNull() || !v.isValid())
@@ -262,12 +318,9 @@ QDateTime dateTimeFromVariant(const QVariant &v)
     if (v.typeId() == QMetaType::QDate)
         return v.toDate().startOfDay();
     const QString s = v.toString().trimmed();
-    for (const auto *fmt : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz",
-                            "yyyy-MM-ddTHH:mm:ss.zzz", "yyyy-MM-dd HH:mm", "yyyy-MM-dd"}) {
-        const QDateTime d = QDateTime::fromString(s, QLatin1String(fmt));
-        if (d.isValid())
-            return d;
-    }
+    const QDateTime d = parseStoredDateTime(s);
+    if (d.isValid())
+        return d;
     return QDateTime::fromString(s, Qt::ISODate);
 }
 

@@ -10,11 +10,13 @@
 #include <QSqlRecord>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <optional>
 
 class Prompter;
 class Money;
+class QSqlQuery;
 
 // Outcome of a statement: the database's own error text when it failed.
 struct DbStatus
@@ -66,6 +68,10 @@ public:
     QString savedConnectionString() const { return m_connectionString; }
 
     DbRows query(const QString &sql, const QVariantList &params = {}) const;
+    // A forward-only read that hands each row to `row` as it comes, without
+    // copying it into a record: for long lists.
+    DbStatus forEachRow(const QString &sql, const QVariantList &params,
+                        const std::function<void(const QSqlQuery &)> &row) const;
     DbStatus exec(const QString &sql, const QVariantList &params = {}) const;
     // The number of rows a change touched, or the error.
     std::optional<int> execCount(const QString &sql, const QVariantList &params = {},

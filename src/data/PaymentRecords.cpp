@@ -1,41 +1,88 @@
 #include "PaymentRecords.h"
 
+#include <QSqlQuery>
 #include <QSqlRecord>
+
+namespace {
+
+// The columns of a payment row, in the order PaymentRow is read from them.
+enum Column {
+    C报销单ID, C报销单编号, C报销单类型, C部门代号, C对方单位名称, C对方银行, C对方帐号, C凭证编号,
+    C报销支付单编号, C财务支付确认日期, C报销单支付日期, C银行转账备注, C支付清单ID, C金额, C同意支付,
+    C审核日期, C审核人, C上传银行日期, C上传银行成功, C银行交易指令, C报文返回码, C报文接收结果, C上传人,
+    C银行处理状态, C银行处理结果, C银行支付日期, C银行支付成功, C账户类别, C开户人地址, C联行号,
+    ColumnCount
+};
+
+const QStringList &columnNames()
+{
+    static const QStringList names{
+        QStringLiteral("报销单ID"), QStringLiteral("报销单编号"), QStringLiteral("报销单类型"),
+        QStringLiteral("部门代号"), QStringLiteral("对方单位名称"), QStringLiteral("对方银行"),
+        QStringLiteral("对方帐号"), QStringLiteral("凭证编号"), QStringLiteral("报销支付单编号"),
+        QStringLiteral("财务支付确认日期"), QStringLiteral("报销单支付日期"), QStringLiteral("银行转账备注"),
+        QStringLiteral("支付清单ID"), QStringLiteral("金额"), QStringLiteral("同意支付"),
+        QStringLiteral("审核日期"), QStringLiteral("审核人"), QStringLiteral("上传银行日期"),
+        QStringLiteral("上传银行成功"), QStringLiteral("银行交易指令"), QStringLiteral("报文返回码"),
+        QStringLiteral("报文接收结果"), QStringLiteral("上传人"), QStringLiteral("银行处理状态"),
+        QStringLiteral("银行处理结果"), QStringLiteral("银行支付日期"), QStringLiteral("银行支付成功"),
+        QStringLiteral("账户类别"), QStringLiteral("开户人地址"), QStringLiteral("联行号")};
+    return names;
+}
+
+// Reads a payment row through any accessor of a value by column; the column
+// positions are looked up once per result, not once per value.
+template <typename Value>
+PaymentRow readPaymentRow(const Value &v)
+{
+    auto text = [&](int c) {
+        const QVariant x = v(c);
+        return x.isNull() ? QString() : x.toString();
+    };
+    auto flag = [&](int c) {
+        const QVariant x = v(c);
+        return !x.isNull() && (x.typeId() == QMetaType::Bool ? x.toBool() : x.toLongLong() != 0);
+    };
+    auto when = [&](int c) { return dateTimeFromVariant(v(c)); };
+    PaymentRow p;
+    p.报销单ID = v(C报销单ID).toLongLong();
+    p.报销单编号 = text(C报销单编号);
+    p.报销单类型 = text(C报销单类型);
+    p.部门代号 = text(C部门代号);
+    p.对方单位名称 = text(C对方单位名称);
+    p.对方银行 = text(C对方银行);
+    p.对方帐号 = text(C对方帐号);
+    p.凭证编号 = text(C凭证编号);
+    p.报销支付单编号 = text(C报销支付单编号);
+    p.财务支付确认日期 = when(C财务支付确认日期);
+    p.报销单支付日期 = when(C报销单支付日期);
+    p.银行转账备注 = text(C银行转账备注);
+    p.支付清单ID = v(C支付清单ID).toLongLong();
+    p.金额 = Money::fromVariant(v(C金额));
+    p.同意支付 = flag(C同意支付);
+    p.审核日期 = when(C审核日期);
+    p.审核人 = text(C审核人);
+    p.上传银行日期 = when(C上传银行日期);
+    p.上传银行成功 = flag(C上传银行成功);
+    p.银行交易指令 = text(C银行交易指令);
+    p.报文返回码 = text(C报文返回码);
+    p.报文接收结果 = text(C报文接收结果);
+    p.上传人 = text(C上传人);
+    p.银行处理状态 = text(C银行处理状态);
+    p.银行处理结果 = text(C银行处理结果);
+    p.银行支付日期 = when(C银行支付日期);
+    p.银行支付成功 = flag(C银行支付成功);
+    p.账户类别 = text(C账户类别);
+    p.开户人地址 = text(C开户人地址);
+    p.联行号 = text(C联行号);
+    return p;
+}
+
+} // namespace
 
 PaymentRow PaymentRow::fromRecord(const QSqlRecord &r)
 {
-    PaymentRow p;
-    p.报销单ID = field::integer(r, QStringLiteral("报销单ID"));
-    p.报销单编号 = field::text(r, QStringLiteral("报销单编号"));
-    p.报销单类型 = field::text(r, QStringLiteral("报销单类型"));
-    p.部门代号 = field::text(r, QStringLiteral("部门代号"));
-    p.对方单位名称 = field::text(r, QStringLiteral("对方单位名称"));
-    p.对方银行 = field::text(r, QStringLiteral("对方银行"));
-    p.对方帐号 = field::text(r, QStringLiteral("对方帐号"));
-    p.凭证编号 = field::text(r, QStringLiteral("凭证编号"));
-    p.报销支付单编号 = field::text(r, QStringLiteral("报销支付单编号"));
-    p.财务支付确认日期 = field::dateTime(r, QStringLiteral("财务支付确认日期"));
-    p.报销单支付日期 = field::dateTime(r, QStringLiteral("报销单支付日期"));
-    p.银行转账备注 = field::text(r, QStringLiteral("银行转账备注"));
-    p.支付清单ID = field::integer(r, QStringLiteral("支付清单ID"));
-    p.金额 = Money::fromVariant(r.value(QStringLiteral("金额")));
-    p.同意支付 = field::flag(r, QStringLiteral("同意支付"));
-    p.审核日期 = field::dateTime(r, QStringLiteral("审核日期"));
-    p.审核人 = field::text(r, QStringLiteral("审核人"));
-    p.上传银行日期 = field::dateTime(r, QStringLiteral("上传银行日期"));
-    p.上传银行成功 = field::flag(r, QStringLiteral("上传银行成功"));
-    p.银行交易指令 = field::text(r, QStringLiteral("银行交易指令"));
-    p.报文返回码 = field::text(r, QStringLiteral("报文返回码"));
-    p.报文接收结果 = field::text(r, QStringLiteral("报文接收结果"));
-    p.上传人 = field::text(r, QStringLiteral("上传人"));
-    p.银行处理状态 = field::text(r, QStringLiteral("银行处理状态"));
-    p.银行处理结果 = field::text(r, QStringLiteral("银行处理结果"));
-    p.银行支付日期 = field::dateTime(r, QStringLiteral("银行支付日期"));
-    p.银行支付成功 = field::flag(r, QStringLiteral("银行支付成功"));
-    p.账户类别 = field::text(r, QStringLiteral("账户类别"));
-    p.开户人地址 = field::text(r, QStringLiteral("开户人地址"));
-    p.联行号 = field::text(r, QStringLiteral("联行号"));
-    return p;
+    return readPaymentRow([&r](int c) { return r.value(columnNames().at(c)); });
 }
 
 PaymentQuery::PaymentQuery(const SqlDialect &dialect) : m_dialect(dialect)
@@ -104,16 +151,21 @@ QString PaymentQuery::sql() const
 
 QList<PaymentRow> PaymentQuery::rows(const Database &db, QString *error) const
 {
-    const DbRows r = run(db);
     QList<PaymentRow> out;
-    if (!r.ok()) {
+    QList<int> index;
+    const DbStatus s = db.forEachRow(sql(), m_params, [&](const QSqlQuery &q) {
+        if (index.isEmpty()) {
+            const QSqlRecord shape = q.record();
+            for (const QString &name : columnNames())
+                index.append(shape.indexOf(name));
+        }
+        out.append(readPaymentRow([&](int c) { return q.value(index.at(c)); }));
+    });
+    if (!s.ok()) {
         if (error)
-            *error = *r.error;
-        return out;
+            *error = *s.error;
+        out.clear();
     }
-    out.reserve(r.rows.size());
-    for (const QSqlRecord &rec : r.rows)
-        out.append(PaymentRow::fromRecord(rec));
     return out;
 }
 

@@ -50,6 +50,8 @@ struct PaymentRow
     static PaymentRow fromRecord(const QSqlRecord &r);
 };
 
+class QSqlQuery;
+
 // Builds a list query on the payment row set: vouchers inner-joined with their
 // confirmation rows (on 凭证编号) and their payee account (on 对方帐号 =
 // 开户银行账号), only vouchers meant for online-bank payment (报销支付单编号
