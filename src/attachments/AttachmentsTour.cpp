@@ -1,6 +1,7 @@
 #include "AttachmentsTour.h"
 
 #include "AttachmentWindow.h"
+#include "ComponentsTour.h"
 #include "Prompter.h"
 
 #include <QCoreApplication>
@@ -13,13 +14,6 @@ public:
     bool open(const QString &) override { return false; }
 };
 
-QString save(QWidget *w, const QDir &out, const QString &name)
-{
-    QCoreApplication::processEvents();
-    const QString path = out.filePath(name + QStringLiteral(".png"));
-    w->grab().save(path);
-    return path;
-}
 } // namespace
 
 QStringList tourAttachments(const QDir &out, Database &db, const QString &programFolder,
@@ -35,7 +29,7 @@ QStringList tourAttachments(const QDir &out, Database &db, const QString &progra
         AttachmentWindow window(db, prompter, launcher, programFolder);
         window.prepare(request);
         window.show();
-        saved << save(&window, out, QStringLiteral("attachment-records"));
+        saved << saveTourPicture(&window, out, QStringLiteral("attachment-records"));
     }
     {
         AttachmentRequest request;
@@ -45,7 +39,7 @@ QStringList tourAttachments(const QDir &out, Database &db, const QString &progra
         AttachmentWindow window(db, prompter, launcher, programFolder);
         window.prepare(request);
         window.show();
-        saved << save(&window, out, QStringLiteral("attachment-allocation"));
+        saved << saveTourPicture(&window, out, QStringLiteral("attachment-allocation"));
     }
     return saved;
 }

@@ -81,15 +81,15 @@ QStringList headings()
             QString()};
 }
 
-QString save(QWidget *w, const QDir &out, const QString &name)
+} // namespace
+
+QString saveTourPicture(QWidget *w, const QDir &out, const QString &name)
 {
     QCoreApplication::processEvents();
     const QString path = out.filePath(name + QStringLiteral(".png"));
     w->grab().save(path);
     return path;
 }
-
-} // namespace
 
 QStringList tourComponents(const QDir &out, Database &db, const SessionUser &user, int voucherId,
                            Clock &clock)
@@ -110,9 +110,9 @@ QStringList tourComponents(const QDir &out, Database &db, const SessionUser &use
         frame.loadWindow();
         frame.locateBox()->setText(user.职能部门编号);
         frame.LocateDepartment();
-        saved << save(&frame, out, QStringLiteral("list-frame-review"));
+        saved << saveTourPicture(&frame, out, QStringLiteral("list-frame-review"));
         frame.resize(820, 520);
-        saved << save(&frame, out, QStringLiteral("list-frame-review-resized"));
+        saved << saveTourPicture(&frame, out, QStringLiteral("list-frame-review-resized"));
     }
 
     // The transfer status window: narrow department strip, detail panel,
@@ -127,12 +127,12 @@ QStringList tourComponents(const QDir &out, Database &db, const SessionUser &use
     frame.show();
     frame.loadWindow();
     frame.listButton()->click();
-    saved << save(&frame, out, QStringLiteral("list-frame-transfer-status"));
+    saved << saveTourPicture(&frame, out, QStringLiteral("list-frame-transfer-status"));
     frame.detailPanel()->ShowVoucher(voucherId);
-    saved << save(&frame, out, QStringLiteral("detail-panel"));
+    saved << saveTourPicture(&frame, out, QStringLiteral("detail-panel"));
     frame.resize(1400, 860);
     frame.detailPanel()->ShowVoucher(voucherId);
-    saved << save(&frame, out, QStringLiteral("detail-panel-resized"));
+    saved << saveTourPicture(&frame, out, QStringLiteral("detail-panel-resized"));
     frame.detailPanel()->hide();
     frame.resize(1100, 700);
 
@@ -155,7 +155,7 @@ QStringList tourComponents(const QDir &out, Database &db, const SessionUser &use
     boxes.progress->setText(QStringLiteral("等待查询"));
     panel->open();
     frame.showProcessingPanel(panel);
-    saved << save(&frame, out, QStringLiteral("processing-panel"));
+    saved << saveTourPicture(&frame, out, QStringLiteral("processing-panel"));
     frame.hideProcessingPanel(panel);
     delete panel;
     return saved;

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class Clock;
+class QWidget;
 class Database;
 struct SessionUser;
 
@@ -15,3 +16,6 @@ struct SessionUser;
 // voucher shows the most).
 QStringList tourComponents(const QDir &out, Database &db, const SessionUser &user, int voucherId,
                            Clock &clock);
+
+// Lets pending events draw `w`, saves it as `out`/`name`.png and returns the path.
+QString saveTourPicture(QWidget *w, const QDir &out, const QString &name);

@@ -142,11 +142,20 @@ PaymentQuery &PaymentQuery::orderBy(const QString &columns)
 
 QString PaymentQuery::sql() const
 {
-    QString s = selectColumns() + fromClause() + QStringLiteral(" WHERE (") +
-                m_conditions.join(QStringLiteral(") AND (")) + u')';
+    QString s = selectColumns() + fromClause() + whereClause();
     if (!m_orderBy.isEmpty())
         s += QStringLiteral(" ORDER BY ") + m_orderBy;
     return s;
+}
+
+QString PaymentQuery::countSql() const
+{
+    return QStringLiteral("SELECT COUNT(*)") + fromClause() + whereClause();
+}
+
+QString PaymentQuery::whereClause() const
+{
+    return QStringLiteral(" WHERE (") + m_conditions.join(QStringLiteral(") AND (")) + u')';
 }
 
 QList<PaymentRow> PaymentQuery::rows(const Database &db, QString *error) const

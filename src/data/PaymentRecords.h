@@ -69,6 +69,8 @@ public:
     PaymentQuery &orderBy(const QString &columns);
 
     QString sql() const;
+    // The same rows counted: "SELECT COUNT(*)" over the joins and conditions.
+    QString countSql() const;
     QVariantList params() const { return m_params; }
     const SqlDialect &dialect() const { return m_dialect; }
 
@@ -80,6 +82,8 @@ public:
     static QString fromClause();
 
 private:
+    QString whereClause() const;
+
     const SqlDialect &m_dialect;
     QStringList m_conditions;
     QVariantList m_params;

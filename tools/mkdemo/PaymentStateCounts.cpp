@@ -1,20 +1,14 @@
 #include "PaymentStateCounts.h"
 
 #include "Database.h"
+#include "PaymentRecords.h"
 
 namespace {
 
-// The joined row set of the payment lists; a state adds its own condition.
-const QString kPaymentRows = QStringLiteral(
-    "SELECT COUNT(*) FROM 报销单表"
-    " INNER JOIN 报销支付确认清单 ON 报销单表.凭证编号 = 报销支付确认清单.凭证编号"
-    " INNER JOIN 报销银行账户表 ON 报销单表.对方帐号 = 报销银行账户表.开户银行账号"
-    " WHERE 报销单表.报销支付单编号 LIKE '%网上银行%' AND 报销单表.凭证编号 IS NOT NULL"
-    " AND 报销银行账户表.账户类别 IN ('对公', '对私') AND ");
-
-std::optional<int> countWhere(const Database &db, const QString &sql, QString *error)
+std::optional<int> countWhere(const Database &db, const QString &sql, const QVariantList &params,
+                              QString *error)
 {
-    const DbRows r = db.query(sql);
+    const DbRows r = db.query(sql, params);
     if (!r.ok()) {
         if (error)
             *error = *r.error;
@@ -40,38 +34,45 @@ QString PaymentStateCounts::summary() const
 
 std::optional<PaymentStateCounts> countPaymentStates(const Database &db, QString *error)
 {
+    // Payments in a list state: the payment lists' own row set (corporate or
+    // private payee accounts) with the state's defining values.
+    auto inState = [&db](const QString &condition) {
+        return PaymentQuery(db.dialect()).accountCategories(true, true).where(condition);
+    };
     struct Counted
     {
         int PaymentStateCounts::*field;
         QString sql;
+        QVariantList params;
+    };
+    const PaymentQuery states[] = {
+        inState(QStringLiteral("COALESCE(同意支付, 0) = 0 AND 审核日期 IS NULL AND 上传银行日期 IS NULL"
+                               " AND 财务支付确认日期 IS NOT NULL AND 报销单支付日期 IS NULL")),
+        inState(QStringLiteral("同意支付 = 1 AND 审核日期 IS NOT NULL AND 上传银行日期 IS NULL")),
+        inState(QStringLiteral(
+            "上传银行日期 IS NOT NULL AND 上传银行成功 = 1 AND COALESCE(银行支付成功, 0) = 0")),
+        inState(QStringLiteral("上传银行日期 IS NOT NULL AND COALESCE(上传银行成功, 0) = 0")),
+        inState(QStringLiteral("银行支付成功 = 1 AND 银行支付日期 IS NOT NULL")),
     };
     const Counted counted[] = {
-        {&PaymentStateCounts::confirmed,
-         kPaymentRows +
-             QStringLiteral("IFNULL(同意支付, 0) = 0 AND 审核日期 IS NULL AND 上传银行日期 IS NULL"
-                            " AND 财务支付确认日期 IS NOT NULL AND 报销单支付日期 IS NULL")},
-        {&PaymentStateCounts::approved,
-         kPaymentRows +
-             QStringLiteral("同意支付 = 1 AND 审核日期 IS NOT NULL AND 上传银行日期 IS NULL")},
-        {&PaymentStateCounts::uploadAccepted,
-         kPaymentRows +
-             QStringLiteral(
-                 "上传银行日期 IS NOT NULL AND 上传银行成功 = 1 AND IFNULL(银行支付成功, 0) = 0")},
-        {&PaymentStateCounts::uploadRejected,
-         kPaymentRows + QStringLiteral("上传银行日期 IS NOT NULL AND IFNULL(上传银行成功, 0) = 0")},
-        {&PaymentStateCounts::paid,
-         kPaymentRows + QStringLiteral("银行支付成功 = 1 AND 银行支付日期 IS NOT NULL")},
+        {&PaymentStateCounts::confirmed, states[0].countSql(), states[0].params()},
+        {&PaymentStateCounts::approved, states[1].countSql(), states[1].params()},
+        {&PaymentStateCounts::uploadAccepted, states[2].countSql(), states[2].params()},
+        {&PaymentStateCounts::uploadRejected, states[3].countSql(), states[3].params()},
+        {&PaymentStateCounts::paid, states[4].countSql(), states[4].params()},
+        // Returned vouchers have no confirmation row left, so no list row either.
         {&PaymentStateCounts::returned,
          QStringLiteral(
              "SELECT COUNT(*) FROM 报销单表 WHERE 报销支付单编号 IS NULL AND 财务支付确认日期 IS "
              "NULL"
              " AND 支付审核退回内容 IS NOT NULL AND NOT EXISTS (SELECT 1 FROM 报销支付确认清单"
-             " WHERE 报销支付确认清单.凭证编号 = 报销单表.凭证编号)")},
-        {&PaymentStateCounts::vouchers, QStringLiteral("SELECT COUNT(*) FROM 报销单表")},
+             " WHERE 报销支付确认清单.凭证编号 = 报销单表.凭证编号)"),
+         {}},
+        {&PaymentStateCounts::vouchers, QStringLiteral("SELECT COUNT(*) FROM 报销单表"), {}},
     };
     PaymentStateCounts counts;
     for (const Counted &c : counted) {
-        const std::optional<int> n = countWhere(db, c.sql, error);
+        const std::optional<int> n = countWhere(db, c.sql, c.params, error);
         if (!n)
             return std::nullopt;
         counts.*(c.field) = *n;
