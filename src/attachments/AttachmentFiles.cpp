@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QUrl>
 
 bool DesktopFileLauncher::open(const QString &path)
@@ -33,6 +34,15 @@ QString pictureFolder(const QString &programFolder)
 QString allocationFolder(const QString &programFolder)
 {
     return QDir(programFolder).filePath(QStringLiteral("附件"));
+}
+
+std::optional<QString> prepareCopyFolder(const QString &folder)
+{
+    // A program folder the user may not write to is said as such, not
+    // reported later as a file that could not be found.
+    if (QDir().mkpath(folder) && QFileInfo(folder).isWritable())
+        return std::nullopt;
+    return QStringLiteral("程序文件夹不可写，附件无法复制到：") + folder;
 }
 
 std::optional<QString> replaceFile(const QString &path, const QByteArray &content)
@@ -177,7 +187,10 @@ StoredFileCopy CopyStoredPicture(const Database &db, const QString &pictureId,
         copy.message = QStringLiteral("【报销附件图片】表中没有报销单附件数据（J图片字段为空）！");
         return copy;
     }
-    QDir().mkpath(pictureFolder(programFolder));
+    if (const auto readOnly = prepareCopyFolder(pictureFolder(programFolder))) {
+        copy.message = *readOnly;
+        return copy;
+    }
     const QString suffix = bareFileName(field::text(r, QStringLiteral("后缀")));
     const QString path =
         QDir(pictureFolder(programFolder)).filePath(QStringLiteral("附件.") + suffix);
@@ -196,8 +209,12 @@ StoredFileCopy CopyAllocationAttachment(const Database &db, const QString &id,
     StoredFileCopy copy;
     const QString failed = QStringLiteral("分摊单附件打开出错，请稍候再试！");
     const QString bare = bareFileName(fileName);
-    if (!QDir().mkpath(allocationFolder(programFolder)) || bare.isEmpty()) {
+    if (bare.isEmpty()) {
         copy.message = failed;
+        return copy;
+    }
+    if (const auto readOnly = prepareCopyFolder(allocationFolder(programFolder))) {
+        copy.message = *readOnly;
         return copy;
     }
     const QString path = QDir(allocationFolder(programFolder)).filePath(bare);

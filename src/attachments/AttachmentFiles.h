@@ -34,6 +34,10 @@ QString bareFileName(const QString &name);
 QString pictureFolder(const QString &programFolder);    // …/MyPictureFile
 QString allocationFolder(const QString &programFolder); // …/附件
 
+// Makes the folder when missing; the message to show when it cannot be
+// made or written to (a read-only program folder), else nothing.
+std::optional<QString> prepareCopyFolder(const QString &folder);
+
 // Replaces `path` (deleted first) with `content`. The file error text on failure.
 std::optional<QString> replaceFile(const QString &path, const QByteArray &content);
 

@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -364,7 +365,9 @@ void AttachmentWindow::launch(const StoredFileCopy &copy)
         m_prompter.inform(kSystemPrompt, *copy.message);
         return;
     }
-    m_launcher.open(copy.path);
+    if (!m_launcher.open(copy.path))
+        m_prompter.inform(kSystemPrompt, QStringLiteral("没有可以打开此文件的程序：") +
+                                             QFileInfo(copy.path).fileName());
 }
 
 bool AttachmentWindow::eventFilter(QObject *watched, QEvent *event)

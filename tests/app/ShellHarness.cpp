@@ -1,12 +1,15 @@
 #include "ShellHarness.h"
 
 #include "MDIForm1.h"
+#include "SuiteIni.h"
 #include "frmLogin.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSettings>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -19,7 +22,6 @@ public:
     {
         m_dir = std::make_unique<QTemporaryDir>();
         qputenv("XDG_CONFIG_HOME", m_dir->path().toUtf8());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir->path());
     }
     void TearDown() override { m_dir.reset(); }
 
@@ -32,15 +34,16 @@ private:
 
 void writeSettings(const QString &dbFile, const QList<std::pair<QString, QVariant>> &login)
 {
-    QSettings store(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Halvero2011"),
-                    QStringLiteral("Halvero2011"));
-    store.clear();
-    store.setValue(QStringLiteral("DBConfig/Driver"), QStringLiteral("sqlite"));
-    store.setValue(QStringLiteral("DBConfig/DBname"), dbFile);
+    // Plain "key=value" lines, as the suite's settings tool writes them.
+    QString text = QStringLiteral("[DBConfig]\r\nDriver=sqlite\r\nDBname=") + dbFile +
+                   QStringLiteral("\r\n[Login]\r\n");
     for (const auto &[key, value] : login)
-        store.setValue(QStringLiteral("Login/") + key, value);
-    store.sync();
-    ASSERT_EQ(store.status(), QSettings::NoError);
+        text += key + u'=' + value.toString() + QStringLiteral("\r\n");
+    const QString path = suiteSettingsPath();
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(text.toUtf8()), text.toUtf8().size());
 }
 
 void addCompany(TempDatabase &data)
