@@ -43,7 +43,11 @@ TEST(DesktopConventions, QtTextsAreChineseWhateverTheLocale)
     edit.selectAll();
     const std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
     const QStringList texts = actionTexts(*menu);
-    for (const QString &expected : {QStringLiteral("撤销"), QStringLiteral("剪切"),
+    menu->adjustSize();
+    menu->grab().save(QString::fromUtf8(qgetenv("TARVESSA_BINARY_DIR")) +
+                      QStringLiteral("/tests/app/edit-menu.png"));
+    // Qt's translation writes undo "撤消", as the Windows menus of its time did.
+    for (const QString &expected : {QStringLiteral("撤消"), QStringLiteral("剪切"),
                                     QStringLiteral("复制"), QStringLiteral("粘贴"),
                                     QStringLiteral("删除"), QStringLiteral("全选")})
         EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),

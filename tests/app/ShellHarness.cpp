@@ -1,5 +1,6 @@
 #include "ShellHarness.h"
 
+#include "LoginFlow.h"
 #include "MDIForm1.h"
 #include "SuiteIni.h"
 #include "frmLogin.h"
@@ -67,6 +68,23 @@ void addCompany(TempDatabase &data)
                        " ('2001', 'G1', 1, NULL), ('2002', 'G2', 1, NULL),"
                        " ('2002', 'G3', 0, NULL), ('2002', 'G4', 0, NULL),"
                        " ('2003', 'G2', 1, NULL), ('2001', 'G3', 0, '2025-06-30 00:00:00')"));
+}
+
+QString commandLineFor(TempDatabase &data, const QString &employee, const QString &position)
+{
+    const DbRows rows = data.db().query(
+        currentPositionsSql(QStringLiteral(
+            "员工档案.工号, 员工档案.姓名, 职能部门new.职能部门编号, 职能部门new.职能部门名称,"
+            " 岗位信息new.岗位代号, 岗位信息new.岗位名称, 职能部门类别.部门类别代号,"
+            " 职能部门类别.部门类别名称, 岗位类别.岗位类别编号, 岗位类别.岗位类别名称")) +
+            QStringLiteral(" AND 岗位员工new.岗位代号 = ?"),
+        {employee, position});
+    if (!rows.ok() || rows.isEmpty())
+        return {};
+    QStringList fields;
+    for (int i = 0; i < SessionUser::FieldCount; ++i)
+        fields.append(field::text(rows.rows.first(), i));
+    return fields.join(u',');
 }
 
 ShellHarness::ShellHarness()

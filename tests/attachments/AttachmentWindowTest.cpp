@@ -32,8 +32,9 @@ public:
         opened.append(path);
         QFile f(path);
         contents.append(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
-        return true;
+        return canOpen;
     }
+    bool canOpen = true; // false: no program on this desktop opens the file
     QStringList opened;
     QList<QByteArray> contents;
 };
@@ -210,6 +211,13 @@ TEST_F(AttachmentWindowTest, MissingContentMessages)
     EXPECT_EQ(prompter.titles(),
               (QStringList{QStringLiteral("系统提示"), QStringLiteral("系统提示")}));
     EXPECT_TRUE(launcher.opened.isEmpty());
+
+    // A copy that no program can open says so instead of nothing.
+    prompter.clear();
+    launcher.canOpen = false;
+    w->openStoredPicture(1); // row 12, a pdf
+    EXPECT_EQ(launcher.opened.size(), 1);
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("没有可以打开此文件的程序：附件.pdf")});
 }
 
 TEST_F(AttachmentWindowTest, AllocationFrameAndItsFiles)

@@ -200,7 +200,7 @@ TEST(AccountAnswer, SummaryFromPartZeroAndRecordsFromEachPart)
     // 32 characters, not UTF-16 units: the 32nd here lies outside the basic
     // plane and goes whole.
     EXPECT_EQ(cleanAccountFurtherInfo(u8("OBSS012345678901234567890123456𠀀报销款")), u8("报销款"));
-    EXPECT_EQ(cleanAccountFurtherInfo(u8("OBSS𠀀0123456789012345678901234567报销款")), u8("报销款"));
+    EXPECT_EQ(cleanAccountFurtherInfo(u8("OBSS𠀀012345678901234567890123456报销款")), u8("报销款"));
 }
 
 struct CharsetCase
