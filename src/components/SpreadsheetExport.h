@@ -32,13 +32,13 @@ class QWidget;
 // transaction list's columns without its hidden last one (13 in the window).
 struct AccountTransactionSheet
 {
-    QStringList headings;      // heading texts, unchanged
-    QList<int> columnWidths;   // per heading, in twips (sheet width = twips / 110)
-    QList<QStringList> rows;   // data rows' cell texts, one text per heading
-    QString payerName;         // paying account: name, bank and account number
+    QStringList headings;    // heading texts, unchanged
+    QList<int> columnWidths; // per heading, in twips (sheet width = twips / 110)
+    QList<QStringList> rows; // data rows' cell texts, one text per heading
+    QString payerName;       // paying account: name, bank and account number
     QString payerBank;
     QString payerAccount;
-    QString queryTypeItem;     // the query type list's item, e.g. "2001 当日查询"
+    QString queryTypeItem; // the query type list's item, e.g. "2001 当日查询"
     QDate startDate;
     QDate endDate;
 };
@@ -63,8 +63,7 @@ QString ExportQueryTypeCode(const QString &queryTypeItem);
 // "2001" -> "账户交易查询(当日)_" + end date as yyyymmdd;
 // "2002" -> "账户交易查询(历史)_" + start as yyyymmdd + "至" + end as yyyymmdd;
 // any other code (nothing selected) -> empty.
-QString SuggestedExportFileName(const QString &queryTypeItem, const QDate &start,
-                                const QDate &end);
+QString SuggestedExportFileName(const QString &queryTypeItem, const QDate &start, const QDate &end);
 
 // The path actually written: the chosen path with the file name's own extension
 // (from its last ".") replaced by ".xlsx"; dots in folder names are kept.
@@ -75,9 +74,9 @@ QString ExportXlsxPath(const QString &chosenPath);
 // and no temporary file is left behind. Needs at least 8 columns (the two
 // merged blocks of row 3 must not overlap) and one text per heading in every
 // row; anything else is refused with an error before a file is touched.
-std::optional<SpreadsheetError> WriteAccountTransactionWorkbook(
-    const AccountTransactionSheet &sheet, const QString &xlsxPath,
-    const ExportProgress &progress = {});
+std::optional<SpreadsheetError>
+WriteAccountTransactionWorkbook(const AccountTransactionSheet &sheet, const QString &xlsxPath,
+                                const ExportProgress &progress = {});
 
 // The sheet's inputs from the window's grids: every column of `transactions`
 // but its hidden last one (headings, widths, data rows), the paying account
@@ -85,8 +84,7 @@ std::optional<SpreadsheetError> WriteAccountTransactionWorkbook(
 AccountTransactionSheet AccountTransactionSheetFromGrids(const GridModel &transactions,
                                                          const GridModel &accounts,
                                                          const QString &queryTypeItem,
-                                                         const QDate &start,
-                                                         const QDate &end);
+                                                         const QDate &start, const QDate &end);
 
 // The save dialog seam: shows a save dialog suggesting `suggestedName` with the
 // filter `filter` ("电子表|*.xls;*.xlsx": a description, "|", patterns
@@ -95,7 +93,7 @@ using SaveDialogOpener =
     std::function<std::optional<QString>(const QString &suggestedName, const QString &filter)>;
 
 // The production opener: a QFileDialog for saving, modal on `parent`, starting
-// in the user's documents folder.
+// in the user's documents folder (the home folder when there is none).
 SaveDialogOpener saveDialogOpener(QWidget *parent);
 
 // The window controls the export reads and drives. All must be set.
@@ -115,5 +113,5 @@ struct AccountTransactionExportControls
 // "账户交易查询表导出成功!" or "错误码: " + number + " 错误描述: " + text, all
 // titled "系统提示". The bottom bar is enabled and the progress bar hidden again
 // before the closing message.
-void ExportAccountTransactions(const AccountTransactionExportControls &controls,
-                               Prompter &prompter, const SaveDialogOpener &openSaveDialog);
+void ExportAccountTransactions(const AccountTransactionExportControls &controls, Prompter &prompter,
+                               const SaveDialogOpener &openSaveDialog);
