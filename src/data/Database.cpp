@@ -44,9 +44,17 @@ bool Database::OpenDatabase(const DbSettings &settings)
 }
 
 namespace {
-// The settings a failed connection points the clerk to, judged from the
-// driver's native error codes (SQL Server's own, FreeTDS's 200xx).
-QStringList settingsToCheck(const QString &nativeCodes, const QString &driverText)
+// What a failed SQL Server connection says and the settings it points the
+// clerk to, judged from the driver's native error codes (SQL Server's own,
+// FreeTDS's 200xx) and text.
+struct ServerFailure
+{
+    QString what;
+    QStringList keys;
+};
+
+ServerFailure judgeServerFailure(const DbSettings &s, const QString &nativeCodes,
+                                 const QString &driverText)
 {
     const QStringList codes = nativeCodes.split(u';', Qt::SkipEmptyParts);
     auto any = [&codes](std::initializer_list<const char *> wanted) {
@@ -57,16 +65,20 @@ QStringList settingsToCheck(const QString &nativeCodes, const QString &driverTex
         return false;
     };
     if (any({"18456", "18452", "18470", "18486", "18487", "18488"}))
-        return {QStringLiteral("UID"), QStringLiteral("PWD")};
+        return {QStringLiteral("数据库服务器拒绝了登录：") + s.uid,
+                {QStringLiteral("UID"), QStringLiteral("PWD")}};
     if (any({"4060", "911"}))
-        return {QStringLiteral("DBname")};
+        return {QStringLiteral("数据库服务器上无法打开数据库：") + s.dbname,
+                {QStringLiteral("DBname")}};
     if (any({"20002", "20003", "20004", "20009", "20013", "20017"}))
-        return {QStringLiteral("Svr")};
+        return {QStringLiteral("无法连接数据库服务器：") + s.svr, {QStringLiteral("Svr")}};
     if (driverText.contains(QLatin1String("Can't open lib")) ||
         driverText.contains(QLatin1String("Data source name not found")))
-        return {QStringLiteral("OdbcDriver")};
-    return {QStringLiteral("Svr"), QStringLiteral("UID"), QStringLiteral("PWD"),
-            QStringLiteral("DBname")};
+        return {QStringLiteral("找不到 ODBC 驱动：") + s.odbcDriver,
+                {QStringLiteral("OdbcDriver")}};
+    return {QStringLiteral("无法连接数据库服务器：") + s.svr,
+            {QStringLiteral("Svr"), QStringLiteral("UID"), QStringLiteral("PWD"),
+             QStringLiteral("DBname")}};
 }
 
 // Whether the file starts as every SQLite database file does.
@@ -113,6 +125,8 @@ bool Database::Cnndb(const QString &uid, const QString &pwd, const QString &dbna
     };
     const QStringList all{QStringLiteral("Svr"), QStringLiteral("UID"), QStringLiteral("PWD"),
                           QStringLiteral("DBname")};
+    // A new connection replaces the earlier one, also when it fails.
+    closeConnection();
     // Without a settings file there is nothing to connect to.
     if (!m_settings.fileFound)
         return fail(QStringLiteral("找不到数据库设置文件：") + m_settings.sourcePath, all);
@@ -147,9 +161,15 @@ bool Database::Cnndb(const QString &uid, const QString &pwd, const QString &dbna
         }
         m_connectionString = *cs;
         QString native;
-        if (!openWith(QStringLiteral("QODBC"), m_connectionString, &error, &native))
-            return fail(QStringLiteral("无法连接数据库服务器：") + svr,
-                        settingsToCheck(native, error), error);
+        if (!openWith(QStringLiteral("QODBC"), m_connectionString, &error, &native)) {
+            DbSettings used = m_settings;
+            used.uid = uid;
+            used.dbname = dbname;
+            used.svr = svr;
+            used.odbcDriver = driver;
+            const ServerFailure f = judgeServerFailure(used, native, error);
+            return fail(f.what, f.keys, error);
+        }
     }
     // A database without the suite's tables is the wrong database: found now,
     // not as a failing query at every press of the login button.

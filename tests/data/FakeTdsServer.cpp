@@ -85,9 +85,52 @@ QString loginText(const QByteArray &login, int index, bool password = false)
     return QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData()),
                               bytes.size() / 2);
 }
+
+// A tabular answer holding an error of `number` and the closing DONE token.
+QByteArray loginError(int number)
+{
+    const QString text = QStringLiteral("Login refused by the test server (%1).").arg(number);
+    QByteArray body;
+    auto le16 = [&body](quint16 v) {
+        char b[2];
+        qToLittleEndian(v, b);
+        body.append(b, 2);
+    };
+    auto le32 = [&body](quint32 v) {
+        char b[4];
+        qToLittleEndian(v, b);
+        body.append(b, 4);
+    };
+    QByteArray token;
+    body.clear();
+    le32(quint32(number));
+    body.append(char(1));  // state
+    body.append(char(14)); // class
+    le16(quint16(text.size()));
+    body.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    body.append(char(0)); // server name
+    body.append(char(0)); // procedure name
+    le32(1);              // line number
+    token = body;
+    body.clear();
+    body.append(char(0xAA));
+    le16(quint16(token.size()));
+    body.append(token);
+    body.append(char(0xFD)); // DONE
+    le16(0x0002);            // error
+    le16(0);
+    le32(0);
+    le32(0);
+    QByteArray packet(8, '\0');
+    packet[0] = 0x04;
+    packet[1] = 0x01;
+    qToBigEndian(quint16(8 + body.size()), packet.data() + 2);
+    packet[6] = 0x01;
+    return packet + body;
+}
 } // namespace
 
-FakeTdsServer::FakeTdsServer()
+FakeTdsServer::FakeTdsServer(int refusal) : m_refusal(refusal)
 {
     m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
@@ -145,7 +188,17 @@ void FakeTdsServer::serve(int client)
     }
     if (type != 0x10) // login
         return;
-    QMutexLocker lock(&m_mutex);
-    m_logins.append({loginText(payload, 1), loginText(payload, 2, true), loginText(payload, 4),
-                     loginText(payload, 8)});
+    {
+        QMutexLocker lock(&m_mutex);
+        m_logins.append({loginText(payload, 1), loginText(payload, 2, true),
+                         loginText(payload, 4), loginText(payload, 8)});
+    }
+    if (m_refusal) {
+        const QByteArray answer = loginError(m_refusal);
+        ::send(client, answer.constData(), size_t(answer.size()), MSG_NOSIGNAL);
+        char drain[256];
+        pollfd p{client, POLLIN, 0};
+        if (poll(&p, 1, 2000) > 0) // the client hangs up
+            ::recv(client, drain, sizeof drain, 0);
+    }
 }

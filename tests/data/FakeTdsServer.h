@@ -2,7 +2,7 @@
 // A loopback server that speaks just enough of SQL Server's wire protocol
 // (TDS) to read what a client logs in with: it answers the pre-login, decodes
 // the login packet (user, password, server and database names) and closes the
-// connection. So a test sees exactly which values the ODBC driver stack took
+// connection, or refuses the login with SQL Server's error number. So a test sees exactly which values the ODBC driver stack took
 // from a connection string, and on which port it arrived. Runs on a thread
 // of its own: the ODBC connect blocks the test's thread.
 #include <QList>
@@ -22,7 +22,10 @@ public:
         QString database;
     };
 
-    FakeTdsServer();
+    // `refusal`: 0 closes the connection after reading the login; else the
+    // login is answered with an error of that number (18456: login failed,
+    // 4060: the database cannot be opened), as SQL Server does.
+    explicit FakeTdsServer(int refusal = 0);
     ~FakeTdsServer();
     FakeTdsServer(const FakeTdsServer &) = delete;
     FakeTdsServer &operator=(const FakeTdsServer &) = delete;
@@ -35,6 +38,7 @@ private:
     void run();
     void serve(int client);
 
+    int m_refusal = 0;
     int m_listener = -1;
     quint16 m_port = 0;
     std::atomic<bool> m_stop{false};

@@ -335,6 +335,37 @@ INSTANTIATE_TEST_SUITE_P(
                     QStringLiteral("Unable to connect")}),
     [](const ::testing::TestParamInfo<FailureCase> &row) { return std::string(row.param.name); });
 
+// The server's own refusals point to the settings that cause them.
+TEST(Connection, ServerRefusalsNameTheirSetting)
+{
+    struct Row
+    {
+        int error;
+        const char *what;
+        const char *setting;
+    };
+    const Row rows[] = {{18456, "数据库服务器拒绝了登录：finance", "UID、PWD"},
+                        {4060, "数据库服务器上无法打开数据库：物业", "DBname"}};
+    for (const Row &row : rows) {
+        ConfigHome home;
+        FakeTdsServer server(row.error);
+        home.write(QStringLiteral("[DBConfig]\nSvr=127.0.0.1,%1\nUID=finance\nPWD=secret\nDBname=物业\n")
+                       .arg(server.port()));
+        ScriptedPrompter prompter;
+        Database db(prompter);
+        EXPECT_FALSE(db.OpenDatabase());
+        ASSERT_EQ(prompter.prompts.size(), 2) << row.error;
+        const QString text = prompter.prompts[0].text;
+        EXPECT_TRUE(text.startsWith(QStringLiteral("错误信息：") + QString::fromUtf8(row.what)))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(home.path() + QStringLiteral(" 中 [DBConfig] 的 ") +
+                                  QString::fromUtf8(row.setting) + QStringLiteral(" 设置")))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Login refused by the test server"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("secret")));
+    }
+}
+
 // A file that is not a database is never opened by SQLite: its bytes stay,
 // and nothing is made beside it.
 TEST(Connection, FileThatIsNotADatabaseIsLeftAlone)
