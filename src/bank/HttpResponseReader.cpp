@@ -67,7 +67,11 @@ HttpResponseReader::Outcome HttpResponseReader::feed(QByteArrayView bytes)
 {
     if (m_outcome != Outcome::Pending)
         return m_outcome;
-    appendCapped(m_in, bytes, m_limits.maxAnswerBytes);
+    // Unread bytes never rightly exceed one body (or chunk) and one head:
+    // past that the answer has failed, before it is kept.
+    if (m_in.size() + bytes.size() > m_limits.maxAnswerBytes + m_limits.maxHeaderBytes + 2)
+        return finish(Outcome::Failed);
+    appendCapped(m_in, bytes, m_limits.maxAnswerBytes + m_limits.maxHeaderBytes + 2);
     return parse(false);
 }
 

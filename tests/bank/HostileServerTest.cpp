@@ -100,6 +100,18 @@ bool resetPeak()
     return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool runsUnderAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool runsUnderAddressSanitizer = true;
+#else
+constexpr bool runsUnderAddressSanitizer = false;
+#endif
+#else
+constexpr bool runsUnderAddressSanitizer = false;
+#endif
+
 enum class EndsBy {
     Cap,      // well before the deadline
     Deadline, // at the deadline
@@ -146,9 +158,11 @@ TEST_P(HostileServer, ExchangeEndsEmptyWithBoundedMemoryAndOnePost)
     }
     EXPECT_LT(elapsed, limits.timeoutMs + 3000);
     // The caps are 16 MB of answer and 64 KB of headers; what the exchange
-    // holds stays within a small multiple of them.
-    if (peakReset) {
-        EXPECT_LT(growthKb, 4 * ExchangeLimits::DefaultMaxAnswerBytes / 1024);
+    // holds stays within a small multiple of them. (AddressSanitizer keeps
+    // freed blocks in quarantine, so there the resident size tells nothing;
+    // the ordinary build checks it.)
+    if (peakReset && !runsUnderAddressSanitizer) {
+        EXPECT_LT(growthKb, 2 * ExchangeLimits::DefaultMaxAnswerBytes / 1024);
     }
 }
 

@@ -15,9 +15,12 @@ namespace {
 
 TEST(AnswerWriter, FinishClosesEveryOpenElementByItsName)
 {
-    AnswerWriter w(AnswerHead{u"E1"_s, u"261201093000"_s, u"300"_s, u"op"_s, u"b2e0007"_s});
-    w.open(u"trn-b2e0007-rs"_s);
-    w.open(u"b2e0007-rs"_s);
+    const QString code = u"b2e0007"_s;
+    AnswerWriter w(AnswerHead{u"E1"_s, u"261201093000"_s, u"300"_s, u"op"_s, code});
+    // Names made at run time, as the answers make them: the writer holds the
+    // only copy of each once the temporaries are gone.
+    w.open(u"trn-"_s + code + u"-rs"_s);
+    w.open(code + u"-rs"_s);
     w.element(u"insid"_s, u"a&b"_s);
     EXPECT_EQ(w.finish(), u"<bocb2e version=\"120\" locale=\"zh_CN\">\r\n"
                           "<head>\r\n"
