@@ -254,7 +254,8 @@ void AttachmentWindow::activate()
     m_memo->setReadOnly(true);
     m_type->setEnabled(false);
     m_addPicture->setEnabled(false);
-    QDir().mkpath(pictureFolder(m_programFolder));
+    // A folder that cannot be made the user's own is reported when a copy is written.
+    prepareCopyFolder(m_programFolder, pictureFolderName());
     QString error;
     if (!m_records.load(m_db, m_lineId, &error))
         m_prompter.inform(kSystemPrompt,
