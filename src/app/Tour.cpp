@@ -151,7 +151,11 @@ QList<TourStep> tourSteps()
         {QStringLiteral("main-menu"), TourStep::AfterLogin, mainMenuStep},
         {QStringLiteral("windows"), TourStep::AfterLogin, windowsStep},
         {QStringLiteral("components"), TourStep::AfterLogin, componentsStep},
-        {QStringLiteral("review"), TourStep::AfterLogin, [](TourContext &c) { c.saved += tourReview(QDir(c.folder), c.shell.context().db, c.shell.context().clock); return true; }},
+        {QStringLiteral("review"), TourStep::AfterLogin,
+         [](TourContext &c) {
+             c.saved += tourReview(QDir(c.folder), c.shell.context().db, c.shell.context().clock);
+             return true;
+         }},
     };
 }
 

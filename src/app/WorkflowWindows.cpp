@@ -49,6 +49,7 @@ void registerWorkflowWindows(WindowRegistry &registry)
         },
         WindowRegistry::Mode::Modal);
     registry.add(QStringLiteral("报销支付清单审核"), [](const WindowContext &c) -> QWidget * {
-        return new frm报销支付清单审核(c.db, c.user, c.prompter, c.clock, c.programFolder, c.parent);
+        return new frm报销支付清单审核(c.db, c.user, c.prompter, c.clock, c.programFolder,
+                                       c.parent);
     });
 }

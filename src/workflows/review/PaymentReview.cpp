@@ -132,14 +132,13 @@ std::optional<ListError> PaymentReview::list(GridModel &grid, const ReviewFilter
 
     const PaymentQuery query = listQuery(filter, month);
     QList<int> at; // column positions in the result, found once
-    static const QStringList names{
-        QStringLiteral("账户类别"),        QStringLiteral("凭证编号"),
-        QStringLiteral("对方单位名称"),    QStringLiteral("对方银行"),
-        QStringLiteral("对方帐号"),        QStringLiteral("联行号"),
-        QStringLiteral("开户人地址"),      QStringLiteral("报销单类型"),
-        QStringLiteral("财务支付确认日期"), QStringLiteral("金额"),
-        QStringLiteral("审核日期"),        QStringLiteral("审核人"),
-        QStringLiteral("支付清单ID"),      QStringLiteral("报销单ID")};
+    static const QStringList names{QStringLiteral("账户类别"),         QStringLiteral("凭证编号"),
+                                   QStringLiteral("对方单位名称"),     QStringLiteral("对方银行"),
+                                   QStringLiteral("对方帐号"),         QStringLiteral("联行号"),
+                                   QStringLiteral("开户人地址"),       QStringLiteral("报销单类型"),
+                                   QStringLiteral("财务支付确认日期"), QStringLiteral("金额"),
+                                   QStringLiteral("审核日期"),         QStringLiteral("审核人"),
+                                   QStringLiteral("支付清单ID"),       QStringLiteral("报销单ID")};
     grid.beginUpdate();
     const DbStatus s = m_db.forEachRow(query.sql(), query.params(), [&](const QSqlQuery &q) {
         if (at.isEmpty()) {
@@ -210,8 +209,8 @@ PaymentReview::ApproveResult PaymentReview::approve(const GridModel &grid) const
         return ApproveResult::Nothing;
     }
     if (!m_prompter.ask(kSystemPrompt, QStringLiteral("您本次共审核报销单【") +
-                                           QString::number(ids.size()) +
-                                           QStringLiteral("】笔，") + kCrLf + kCrLf +
+                                           QString::number(ids.size()) + QStringLiteral("】笔，") +
+                                           kCrLf + kCrLf +
                                            QStringLiteral("您确定同意支付已勾选报销单吗？")))
         return ApproveResult::Nothing;
     const DbStatus s = PaymentRecords(m_db).approve(ids, m_user.姓名, m_clock.now());
@@ -245,7 +244,8 @@ PaymentReview::ReturnResult PaymentReview::returnVoucher(const VoucherRef &vouch
                                              QStringLiteral("，错误描述：") + *s.db.error);
         return ReturnResult::Failed;
     }
-    const QString voucherText = QStringLiteral("报销单【") + voucher.报销单编号 + QStringLiteral("】");
+    const QString voucherText =
+        QStringLiteral("报销单【") + voucher.报销单编号 + QStringLiteral("】");
     switch (s.refusal) {
     case Refusal::None:
         break;
@@ -261,8 +261,7 @@ PaymentReview::ReturnResult PaymentReview::returnVoucher(const VoucherRef &vouch
                               QStringLiteral("请在【转账交易状态查询】中查询银行处理状态后处理。"));
         return ReturnResult::Refused;
     case Refusal::PaidByBank:
-        m_prompter.inform(kSystemPrompt,
-                          voucherText + QStringLiteral("已由银行支付，不能退回！"));
+        m_prompter.inform(kSystemPrompt, voucherText + QStringLiteral("已由银行支付，不能退回！"));
         return ReturnResult::Refused;
     }
     m_prompter.inform(kSystemPrompt, QStringLiteral("报销单退回处理完成！"));

@@ -86,9 +86,9 @@ public:
     MarkDecision markClicked(const GridModel &grid, int row) const;
 
     enum class ApproveResult {
-        Nothing,   // empty list, nothing ticked or the user said No
-        Approved,  // stored; the window lists again
-        Failed,    // the database refused; nothing was stored, the list stays
+        Nothing,  // empty list, nothing ticked or the user said No
+        Approved, // stored; the window lists again
+        Failed,   // the database refused; nothing was stored, the list stays
     };
     // "同意支付": asks with the number of ticked rows, then approves all of
     // them in one go with one review date and the reviewer's name.

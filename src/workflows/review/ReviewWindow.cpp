@@ -12,8 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-ReviewWindow::ReviewWindow(Database &db, const SessionUser &user, Prompter &prompter,
-                           Clock &clock, const QString &programFolder, QWidget *parent)
+ReviewWindow::ReviewWindow(Database &db, const SessionUser &user, Prompter &prompter, Clock &clock,
+                           const QString &programFolder, QWidget *parent)
     : QWidget(parent), m_review(db, user, prompter, clock),
       m_frame(new VoucherListFrame(FrameDesign::paymentReview(), FrameCaptions::paymentReview(),
                                    user, db, prompter, clock, this))
@@ -32,8 +32,7 @@ ReviewWindow::ReviewWindow(Database &db, const SessionUser &user, Prompter &prom
     m_frame->setDetailPanel(panel);
     buildReturnControls(panel);
     buildFilterBoxes();
-    connect(m_frame->actionButton(), &QPushButton::clicked, this,
-            &ReviewWindow::onApproveClicked);
+    connect(m_frame->actionButton(), &QPushButton::clicked, this, &ReviewWindow::onApproveClicked);
 
     m_frame->loadWindow();
     // The review's own initial values.

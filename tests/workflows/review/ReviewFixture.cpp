@@ -30,8 +30,8 @@ void ReviewFixture::addPayment(const PaymentSpec &p)
                  " 对方银行, 对方帐号, 凭证编号, 报销支付单编号, 财务支付确认日期, 报销单支付日期)"
                  " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
              {p.id, QStringLiteral("BX-%1").arg(p.id), p.type, p.department,
-              QStringLiteral("收款人%1").arg(p.id), orNull(p.bank), p.account, voucherNo,
-              p.orderNo, orNull(p.confirmed), orNull(p.paid)});
+              QStringLiteral("收款人%1").arg(p.id), orNull(p.bank), p.account, voucherNo, p.orderNo,
+              orNull(p.confirmed), orNull(p.paid)});
     tdb.exec(QStringLiteral("INSERT INTO 报销支付确认清单 (ID, 凭证编号, 金额, 同意支付, 审核日期,"
                             " 审核人, 上传银行日期) VALUES (?, ?, ?, ?, ?, ?, ?)"),
              {p.id + 5000, voucherNo, 100 + p.id, p.approved ? 1 : 0, orNull(p.reviewed),
@@ -52,17 +52,33 @@ void ReviewFixture::addStandardPayments()
     add(1, [](PaymentSpec &) {});                                        // listed by default
     add(2, [](PaymentSpec &s) { s.department = QStringLiteral("D2"); }); // other department
     add(3, [](PaymentSpec &s) { s.confirmed.clear(); });                 // not confirmed
-    add(4, [](PaymentSpec &s) { s.confirmed = QStringLiteral("2026-10-31 23:59:59"); }); // before the cut-off month
-    add(5, [](PaymentSpec &s) { s.confirmed = QStringLiteral("2026-11-01 00:00:00"); }); // first day of it
-    add(6, [](PaymentSpec &s) { s.confirmed = QStringLiteral("2026-12-01 18:00:00"); }); // on the picker's day, late
-    add(7, [](PaymentSpec &s) { s.confirmed = QStringLiteral("2026-12-02 08:00:00"); }); // after the picker's day
-    add(8, [](PaymentSpec &s) { s.approved = true; s.reviewed = QStringLiteral("2026-11-20 09:00:00");
-                                s.uploaded = QStringLiteral("2026-11-21 09:00:00"); }); // uploaded
-    add(9, [](PaymentSpec &s) { s.paid = QStringLiteral("2026-11-22 09:00:00"); });     // paid
-    add(10, [](PaymentSpec &s) { s.account = QStringLiteral("A-PRI"); });               // 对私
-    add(11, [](PaymentSpec &s) { s.account = QStringLiteral("A-OTH"); });               // other category
-    add(12, [](PaymentSpec &s) { s.approved = true; s.reviewed = QStringLiteral("2026-11-20 09:00:00"); }); // approved
-    add(13, [](PaymentSpec &s) { s.approved = true; });                      // flag without a review date
-    add(14, [](PaymentSpec &s) { s.orderNo = QStringLiteral("现金-ZF"); });  // not an online-bank payment
+    add(4, [](PaymentSpec &s) {
+        s.confirmed = QStringLiteral("2026-10-31 23:59:59");
+    }); // before the cut-off month
+    add(5, [](PaymentSpec &s) {
+        s.confirmed = QStringLiteral("2026-11-01 00:00:00");
+    }); // first day of it
+    add(6, [](PaymentSpec &s) {
+        s.confirmed = QStringLiteral("2026-12-01 18:00:00");
+    }); // on the picker's day, late
+    add(7, [](PaymentSpec &s) {
+        s.confirmed = QStringLiteral("2026-12-02 08:00:00");
+    }); // after the picker's day
+    add(8, [](PaymentSpec &s) {
+        s.approved = true;
+        s.reviewed = QStringLiteral("2026-11-20 09:00:00");
+        s.uploaded = QStringLiteral("2026-11-21 09:00:00");
+    });                                                                             // uploaded
+    add(9, [](PaymentSpec &s) { s.paid = QStringLiteral("2026-11-22 09:00:00"); }); // paid
+    add(10, [](PaymentSpec &s) { s.account = QStringLiteral("A-PRI"); });           // 对私
+    add(11, [](PaymentSpec &s) { s.account = QStringLiteral("A-OTH"); }); // other category
+    add(12, [](PaymentSpec &s) {
+        s.approved = true;
+        s.reviewed = QStringLiteral("2026-11-20 09:00:00");
+    });                                                 // approved
+    add(13, [](PaymentSpec &s) { s.approved = true; }); // flag without a review date
+    add(14, [](PaymentSpec &s) {
+        s.orderNo = QStringLiteral("现金-ZF");
+    }); // not an online-bank payment
     EXPECT_TRUE(tx.commit().ok());
 }

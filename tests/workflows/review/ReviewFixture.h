@@ -20,14 +20,14 @@ inline QStringList strings(std::initializer_list<const char *> list)
 
 struct PaymentSpec
 {
-    int id = 0;                     // 报销单ID; 凭证编号 "JZ-<id>", 报销单编号 "BX-<id>"
+    int id = 0; // 报销单ID; 凭证编号 "JZ-<id>", 报销单编号 "BX-<id>"
     QString department = QStringLiteral("D1");
     QString account = QStringLiteral("A-PUB");
-    QString confirmed;              // 财务支付确认日期, empty for Null
-    bool approved = false;          // 同意支付
-    QString reviewed;               // 审核日期, empty for Null
-    QString uploaded;               // 上传银行日期, empty for Null
-    QString paid;                   // 报销单支付日期, empty for Null
+    QString confirmed;     // 财务支付确认日期, empty for Null
+    bool approved = false; // 同意支付
+    QString reviewed;      // 审核日期, empty for Null
+    QString uploaded;      // 上传银行日期, empty for Null
+    QString paid;          // 报销单支付日期, empty for Null
     QString orderNo = QStringLiteral("网上银行-ZF");
     QString type = QStringLiteral("费用报销");
     QString bank = QStringLiteral("招商银行示例支行");

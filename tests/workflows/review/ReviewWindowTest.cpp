@@ -26,8 +26,8 @@ protected:
     ReviewWindowTest()
     {
         f.addStandardPayments();
-        window = std::make_unique<ReviewWindow>(f.tdb.db(), f.user, prompter(), f.clock,
-                                                f.tdb.dir());
+        window =
+            std::make_unique<ReviewWindow>(f.tdb.db(), f.user, prompter(), f.clock, f.tdb.dir());
         window->resize(1400, 820);
         window->show();
     }
@@ -141,7 +141,8 @@ TEST_F(ReviewWindowTest, ApproveStoresAndListsAgain)
     prompter().answer({true});
     frame()->actionButton()->click();
     EXPECT_EQ(prompter().texts().last(), QStringLiteral("本次报销单支付审核完成！"));
-    EXPECT_EQ(f.tdb.count(QStringLiteral("报销支付确认清单"), QStringLiteral("审核人 = '王建国'")), 2);
+    EXPECT_EQ(f.tdb.count(QStringLiteral("报销支付确认清单"), QStringLiteral("审核人 = '王建国'")),
+              2);
     // Listed again: the approved ones are no longer unreviewed.
     EXPECT_EQ(listed(), strings({"JZ-5", "JZ-10"}));
 }
@@ -162,15 +163,18 @@ TEST_F(ReviewWindowTest, ReturnFromTheDetailPanelStoresTheReasonAsTypedAndListsA
     window->returnButton()->click();
     EXPECT_EQ(prompter().texts().last(), QStringLiteral("请输入报销单退回原因！"));
     EXPECT_TRUE(panel->isVisible());
-    EXPECT_EQ(f.tdb.count(QStringLiteral("报销支付确认清单"), QStringLiteral("凭证编号 = 'JZ-1'")), 1);
+    EXPECT_EQ(f.tdb.count(QStringLiteral("报销支付确认清单"), QStringLiteral("凭证编号 = 'JZ-1'")),
+              1);
 
     window->reasonBox()->setText(QStringLiteral(" 发票抬头有误"));
     prompter().answer({true});
     window->returnButton()->click();
     EXPECT_EQ(prompter().texts().last(), QStringLiteral("报销单退回处理完成！"));
     EXPECT_FALSE(panel->isVisible());
-    EXPECT_EQ(f.tdb.scalar(QStringLiteral("SELECT 支付审核退回内容 FROM 报销单表 WHERE 报销单ID = 1")).toString(),
-              QStringLiteral(" 发票抬头有误"));
+    EXPECT_EQ(
+        f.tdb.scalar(QStringLiteral("SELECT 支付审核退回内容 FROM 报销单表 WHERE 报销单ID = 1"))
+            .toString(),
+        QStringLiteral(" 发票抬头有误"));
     EXPECT_EQ(listed(), strings({"JZ-5", "JZ-6", "JZ-10"}));
 }
 
@@ -179,14 +183,18 @@ TEST_F(ReviewWindowTest, ReturnOfAPaymentUploadedMeanwhileIsRefusedAndTheListRen
     clickDepartment(QStringLiteral("D1"));
     clickCell(rowOf(QStringLiteral("JZ-5")), PaymentReview::ColDetail);
     // Another workstation approves and uploads it while this list stands.
-    f.tdb.exec(QStringLiteral("UPDATE 报销支付确认清单 SET 同意支付 = 1, 审核日期 = '2026-12-01 08:00:00',"
-                              " 上传银行日期 = '2026-12-01 09:00:00' WHERE ID = 5005"));
+    f.tdb.exec(
+        QStringLiteral("UPDATE 报销支付确认清单 SET 同意支付 = 1, 审核日期 = '2026-12-01 08:00:00',"
+                       " 上传银行日期 = '2026-12-01 09:00:00' WHERE ID = 5005"));
     window->reasonBox()->setText(QStringLiteral("金额有误"));
     prompter().answer({true});
     window->returnButton()->click();
     EXPECT_TRUE(prompter().texts().last().contains(QStringLiteral("已上传银行")));
-    EXPECT_EQ(f.tdb.count(QStringLiteral("报销支付确认清单"), QStringLiteral("凭证编号 = 'JZ-5'")), 1);
-    EXPECT_TRUE(f.tdb.scalar(QStringLiteral("SELECT 支付审核退回内容 FROM 报销单表 WHERE 报销单ID = 5")).isNull());
+    EXPECT_EQ(f.tdb.count(QStringLiteral("报销支付确认清单"), QStringLiteral("凭证编号 = 'JZ-5'")),
+              1);
+    EXPECT_TRUE(
+        f.tdb.scalar(QStringLiteral("SELECT 支付审核退回内容 FROM 报销单表 WHERE 报销单ID = 5"))
+            .isNull());
     EXPECT_FALSE(frame()->detailPanel()->isVisible());
     EXPECT_EQ(listed(), strings({"JZ-1", "JZ-6", "JZ-10"}));
 }
