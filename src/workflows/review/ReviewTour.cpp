@@ -141,7 +141,10 @@ QStringList tourReview(const QDir &out, Database &db, Clock &clock)
         prompter.expect({QStringLiteral("review-3-approve-question"),
                          QStringLiteral("review-4-approval-done")});
         frame->actionButton()->click();
+        // The review date and reviewer stand at the right end of the list.
+        frame->gridView()->scrollTo(grid.index(0, PaymentReview::ColDetail));
         saved << saveTourPicture(&window, out, QStringLiteral("review-5-approved-list"));
+        frame->gridView()->scrollTo(grid.index(0, PaymentReview::ColNumber));
 
         const int r102 = rowOf(grid, QStringLiteral("JZ-000102"));
         frame->gridView()->setCurrentCell(r102, 0);
