@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "MDIForm1.h"
+#include "ReviewTour.h"
 #include "Shell.h"
 #include "ShellContext.h"
 #include "WindowRegistry.h"
@@ -150,6 +151,11 @@ QList<TourStep> tourSteps()
         {QStringLiteral("main-menu"), TourStep::AfterLogin, mainMenuStep},
         {QStringLiteral("windows"), TourStep::AfterLogin, windowsStep},
         {QStringLiteral("components"), TourStep::AfterLogin, componentsStep},
+        {QStringLiteral("review"), TourStep::AfterLogin,
+         [](TourContext &c) {
+             c.saved += tourReview(QDir(c.folder), c.shell.context().db, c.shell.context().clock);
+             return true;
+         }},
     };
 }
 

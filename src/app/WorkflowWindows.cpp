@@ -6,6 +6,7 @@
 // user that the function is not available yet.
 #include "CenterInMainWindow.h"
 #include "OperatorWindow.h"
+#include "ReviewWindow.h"
 #include "WindowRegistry.h"
 
 #include <QEvent>
@@ -47,4 +48,8 @@ void registerWorkflowWindows(WindowRegistry &registry)
             return window;
         },
         WindowRegistry::Mode::Modal);
+    registry.add(QStringLiteral("报销支付清单审核"), [](const WindowContext &c) -> QWidget * {
+        return new frm报销支付清单审核(c.db, c.user, c.prompter, c.clock, c.programFolder,
+                                       c.parent);
+    });
 }
