@@ -7,6 +7,8 @@
 #include "CenterInMainWindow.h"
 #include "OperatorWindow.h"
 #include "WindowRegistry.h"
+#include "frm到账查询.h"
+#include "frm转账交易状态.h"
 
 #include <QEvent>
 
@@ -34,6 +36,13 @@ private:
     QWidget *m_window;
     QWidget *m_mainWindow;
 };
+
+FollowUpContext followUpContext(const WindowContext &c)
+{
+    return FollowUpContext{c.db,           c.user,   c.credentials,
+                           c.prompter,     c.clock,  c.programFolder,
+                           operatorWindowOpener(c.mainWindow)};
+}
 } // namespace
 
 void registerWorkflowWindows(WindowRegistry &registry)
@@ -47,4 +56,11 @@ void registerWorkflowWindows(WindowRegistry &registry)
             return window;
         },
         WindowRegistry::Mode::Modal);
+    // The transfer follow-up windows: transfer status, and arrival (its menu is hidden).
+    registry.add(QStringLiteral("转账交易状态查询"), [](const WindowContext &c) -> QWidget * {
+        return new frm转账交易状态(followUpContext(c), c.parent);
+    });
+    registry.add(QStringLiteral("到账查询"), [](const WindowContext &c) -> QWidget * {
+        return new frm到账查询(followUpContext(c), c.parent);
+    });
 }
