@@ -11,6 +11,10 @@
 #include "ComponentsTour.h"
 #define TARVESSA_TOUR_COMPONENTS 1
 #endif
+#if __has_include("TransferFollowUpTour.h")
+#include "TransferFollowUpTour.h"
+#define TARVESSA_TOUR_TRANSFER_FOLLOW_UP 1
+#endif
 #if __has_include("AttachmentsTour.h")
 #include "AttachmentsTour.h"
 #define TARVESSA_TOUR_ATTACHMENTS 1
@@ -150,6 +154,14 @@ QList<TourStep> tourSteps()
         {QStringLiteral("main-menu"), TourStep::AfterLogin, mainMenuStep},
         {QStringLiteral("windows"), TourStep::AfterLogin, windowsStep},
         {QStringLiteral("components"), TourStep::AfterLogin, componentsStep},
+#ifdef TARVESSA_TOUR_TRANSFER_FOLLOW_UP
+        {QStringLiteral("transfer-follow-up"), TourStep::AfterLogin,
+         [](TourContext &c) {
+             ShellContext &s = c.shell.context();
+             c.saved += tourTransferFollowUp(QDir(c.folder), s.db, s.user, s.programFolder);
+             return true;
+         }},
+#endif
     };
 }
 

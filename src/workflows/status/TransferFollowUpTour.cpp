@@ -1,5 +1,6 @@
 #include "TransferFollowUpTour.h"
 
+#include "Clock.h"
 #include "ComponentsTour.h"
 #include "Database.h"
 #include "GridModel.h"

@@ -4,10 +4,12 @@
 // the transfers it knows, and a window built on all of it.
 #include "ExchangeLog.h"
 #include "FakeClock.h"
+#include "SessionUser.h"
 #include "TempDatabase.h"
 #include "TransferFollowUpWindow.h"
 
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <optional>
 

@@ -12,6 +12,8 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -82,7 +84,7 @@ TEST_F(StatusRunTest, ThreeRowsPacedShownAndStored)
               (QStringList{u"您本次共查询转账状态【3】笔，\r\n\r\n您确定要查询转账状态吗？"_s,
                            u"您确定要开始转账交易状态查询吗?"_s, u"转账状态查询完成！"_s}));
     EXPECT_EQ(window->runBoxes().total->text(), u"共有【3】笔转账状态查询"_s);
-    EXPECT_EQ(progress, (QStringList{u"查询第 1 笔 / 共 3 笔数据"_s, u"查询第 2 笔 / 共 3 笔数据"_s,
+    EXPECT_EQ(progress, (QStringList{u"等待查询"_s, u"查询第 1 笔 / 共 3 笔数据"_s, u"查询第 2 笔 / 共 3 笔数据"_s,
                                      u"查询第 3 笔 / 共 3 笔数据"_s}));
     EXPECT_EQ(window->runBoxes().results->toPlainText(),
               u"正在上传...\n凭证【JZ-1】转账状态账查询完成！\n凭证【JZ-2】转账状态账查询完成！\n"
