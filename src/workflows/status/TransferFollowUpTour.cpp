@@ -141,6 +141,7 @@ QStringList tourTransferFollowUp(const QDir &out, Database &db, const SessionUse
         if (row == 0)
             continue;
         status.gridView()->setCurrentCell(row, transferlist::ColDetail);
+        status.gridView()->selectRowRange(row, 0, transferlist::ColumnCount - 2);
         status.openDetail();
         saved << saveTourPicture(&status, out, c.name + QStringLiteral("-detail"));
         prompter.nextName = c.name + QStringLiteral("-question");
