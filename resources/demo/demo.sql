@@ -313,6 +313,13 @@ INSERT INTO 报销单明细 (ID, 报销单ID, 科目代号, 摘要, 金额, 税�
   (12004, 1204, '640104', '地下车库防水材料', 4530.97, 589.03, '22210101'),
   (12005, 1205, '660202', '电梯年检陪同差旅费', 930.00, 0.00, NULL),
   (12006, 1206, '660201', '财务部打印耗材', 415.00, 0.00, NULL);
+
+-- The paid 1206 has its invoice, and its electronic receipt waits for the file name.
+INSERT INTO 报销附件 (id, 报销单明细ID, 附件类型, 项目, 品名, 型号, 签报号, 数量, 单价, 金额, 附件数量, 票据编号, 合同编号, 备注, 出票单位, 采购单编号, 采购清单ID) VALUES
+  (12006, 12006, '发票', '财务部办公', '打印耗材', NULL, NULL, 1, 415.00, 415.00, 1, '04409877', NULL, NULL, '示例市文汇办公用品商行', NULL, NULL);
+
+INSERT INTO 报销电子回单 (电子回单名交易流水号, 附件ID, updatedate, 下载, 回单文件名称) VALUES
+  ('25100001206', 12006, max(datetime('now','localtime','start of day','-1 days','+11 hours'),datetime('now','localtime','start of month')), 0, NULL);
 -- ===== end of the transfer status follow-up block =====
 
 COMMIT;

@@ -154,3 +154,16 @@ TEST_F(StatusRunTest, StopAfterTheFirstRowStoresExactlyThatRow)
     // The close asked for during the run happens once it has ended.
     EXPECT_FALSE(window->isVisible());
 }
+
+// A payment returned elsewhere while the list was open: its answer is shown,
+// and the user is told it could not be stored.
+TEST_F(StatusRunTest, AnAnswerThatCannotBeStoredIsReported)
+{
+    rig.t.exec(u"DELETE FROM 报销支付确认清单 WHERE ID = ?"_s, {ids[2]});
+    clickCell(*window, 3, ColMark);
+    runBank(*window, rig.t.prompter());
+    EXPECT_EQ(window->grid()->text(3, ColState), u"B030 交易查询失败：交易指令不存在"_s);
+    const QString failed = u"凭证【JZ-3】查询结果保存失败：支付记录已不存在"_s;
+    EXPECT_TRUE(window->runBoxes().results->toPlainText().contains(failed));
+    EXPECT_EQ(rig.t.prompter().texts().last(), u"转账状态查询完成！\r\n\r\n"_s + failed);
+}
