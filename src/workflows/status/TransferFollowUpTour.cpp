@@ -82,9 +82,12 @@ bool runBank(TransferFollowUpWindow &w)
     if (!w.processingPanel()->isVisible())
         return false;
     w.processingPanel()->signInButton()->click();
-    waitFor([&] { return w.session().state() != SignInState::Reaching &&
-                         w.session().state() != SignInState::SigningIn; },
-            10000);
+    waitFor(
+        [&] {
+            return w.session().state() != SignInState::Reaching &&
+                   w.session().state() != SignInState::SigningIn;
+        },
+        10000);
     if (w.session().state() != SignInState::SignedIn)
         return false;
     w.processingPanel()->startButton()->click();
@@ -105,8 +108,8 @@ QStringList tourTransferFollowUp(const QDir &out, Database &db, const SessionUse
                                  const QString &programFolder)
 {
     QStringList saved;
-    const DbRows demo = db.query(
-        QStringLiteral("SELECT 报销单ID FROM 报销单表 WHERE 报销单ID IN (1202, 1203)"));
+    const DbRows demo =
+        db.query(QStringLiteral("SELECT 报销单ID FROM 报销单表 WHERE 报销单ID IN (1202, 1203)"));
     if (!demo.ok() || demo.rows.size() != 2)
         return saved;
     QDir().mkpath(out.path());
@@ -114,9 +117,8 @@ QStringList tourTransferFollowUp(const QDir &out, Database &db, const SessionUse
     TourPrompter prompter(out, saved);
     OperatorCredentials credentials;
     credentials.password = QString::fromUtf8(qgetenv("TARVESSA_TOUR_BANK_PASSWORD"));
-    const FollowUpContext context{db,     user,        credentials,
-                                  prompter, clock,     programFolder,
-                                  [](OperatorCredentials &) {}};
+    const FollowUpContext context{
+        db, user, credentials, prompter, clock, programFolder, [](OperatorCredentials &) {}};
 
     frm转账交易状态 status(context);
     status.resize(1500, 900);

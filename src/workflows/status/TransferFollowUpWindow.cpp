@@ -36,8 +36,7 @@ FrameCaptions captionsOf(FollowUpKind kind)
 
 TransferFollowUpWindow::TransferFollowUpWindow(FollowUpKind kind, const FollowUpContext &c,
                                                QWidget *parent)
-    : VoucherListFrame(designOf(kind), captionsOf(kind), c.user, c.db, c.prompter, c.clock,
-                       parent),
+    : VoucherListFrame(designOf(kind), captionsOf(kind), c.user, c.db, c.prompter, c.clock, parent),
       m_db(c.db), m_prompter(c.prompter), m_records(c.db), m_kind(kind),
       m_texts(FollowUpTexts::of(kind)), m_clock(c.clock), m_log(c.programFolder, c.clock)
 {
@@ -51,8 +50,8 @@ TransferFollowUpWindow::TransferFollowUpWindow(FollowUpKind kind, const FollowUp
     AttachmentWindowOpener *opener = c.attachments;
     if (!opener) {
         m_launcher = std::make_unique<DesktopFileLauncher>();
-        m_ownOpener = std::make_unique<AttachmentWindowDialogOpener>(
-            c.db, c.prompter, *m_launcher, c.programFolder, this);
+        m_ownOpener = std::make_unique<AttachmentWindowDialogOpener>(c.db, c.prompter, *m_launcher,
+                                                                     c.programFolder, this);
         opener = m_ownOpener.get();
     }
     setDetailPanel(new VoucherDetailPanel(kind == FollowUpKind::TransferStatus
@@ -60,13 +59,13 @@ TransferFollowUpWindow::TransferFollowUpWindow(FollowUpKind kind, const FollowUp
                                               : DetailVariant::ArrivalQuery,
                                           c.db, opener, this));
 
-    m_session = std::make_unique<SignInSession>(window, m_frontEnd, m_terminal, c.credentials,
-                                                c.prompter, c.clock, m_log, c.openOperatorWindow,
-                                                c.transportTimeoutMs);
+    m_session =
+        std::make_unique<SignInSession>(window, m_frontEnd, m_terminal, c.credentials, c.prompter,
+                                        c.clock, m_log, c.openOperatorWindow, c.transportTimeoutMs);
     m_panel = new ProcessingPanel(*m_session, m_texts.panelTitle, QStringLiteral("开始查询"), this);
-    m_boxes = m_panel->addRunBoxes(QStringLiteral("查询处理"), QStringLiteral("待查数据"),
-                                   QStringLiteral("查询过程"), QStringLiteral("查询结果"),
-                                   kInterval);
+    m_boxes =
+        m_panel->addRunBoxes(QStringLiteral("查询处理"), QStringLiteral("待查数据"),
+                             QStringLiteral("查询过程"), QStringLiteral("查询结果"), kInterval);
     addFloatingPanel(m_panel);
     connect(actionButton(), &QPushButton::clicked, this, &TransferFollowUpWindow::prepareRun);
     connect(m_panel, &ProcessingPanel::startAccepted, this, &TransferFollowUpWindow::startRun);
@@ -90,10 +89,10 @@ bool TransferFollowUpWindow::validateList()
 
 std::optional<ListError> TransferFollowUpWindow::runListQuery()
 {
-    const transferlist::FillResult r = transferlist::fill(
-        *grid(), m_db, startDate()->date(), endDate()->date(),
-        m_kind == FollowUpKind::TransferStatus ? transferlist::statusStateText
-                                               : transferlist::arrivalStateText);
+    const transferlist::FillResult r =
+        transferlist::fill(*grid(), m_db, startDate()->date(), endDate()->date(),
+                           m_kind == FollowUpKind::TransferStatus ? transferlist::statusStateText
+                                                                  : transferlist::arrivalStateText);
     if (r.error)
         return ListError{QStringLiteral("SQL"), *r.error};
     if (r.rows == 0)

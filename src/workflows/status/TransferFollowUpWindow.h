@@ -27,7 +27,7 @@ struct FollowUpContext
     OperatorCredentials &credentials;
     Prompter &prompter;
     Clock &clock;
-    QString programFolder;                 // where the exchange logs go
+    QString programFolder; // where the exchange logs go
     OperatorWindowOpener openOperatorWindow;
     AttachmentWindowOpener *attachments = nullptr; // null: the attachment window, modal
     int transportTimeoutMs = DefaultTransportTimeoutMs;

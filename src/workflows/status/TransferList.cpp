@@ -11,11 +11,21 @@ namespace transferlist {
 
 QStringList headings(const QString &stateHeading)
 {
-    return {QStringLiteral("序"),         QStringLiteral("选择"),         QStringLiteral("凭证编号"),
-            QStringLiteral("收款人名称"), QStringLiteral("收款银行"),     QStringLiteral("收款账号"),
-            QStringLiteral("支付金额"),   QStringLiteral("上传日期"),     QStringLiteral("银行接收报文"),
-            QStringLiteral("转账交易指令"), stateHeading,                 QStringLiteral("查看"),
-            QString(),                    QString(),                      QString()};
+    return {QStringLiteral("序"),
+            QStringLiteral("选择"),
+            QStringLiteral("凭证编号"),
+            QStringLiteral("收款人名称"),
+            QStringLiteral("收款银行"),
+            QStringLiteral("收款账号"),
+            QStringLiteral("支付金额"),
+            QStringLiteral("上传日期"),
+            QStringLiteral("银行接收报文"),
+            QStringLiteral("转账交易指令"),
+            stateHeading,
+            QStringLiteral("查看"),
+            QString(),
+            QString(),
+            QString()};
 }
 
 PaymentQuery uploadedBetween(const SqlDialect &dialect, const QDate &from, const QDate &to)

@@ -20,16 +20,16 @@ namespace transferlist {
 enum Column {
     ColNumber = 0,
     ColMark = 1,
-    ColVoucher = 2,     // 凭证编号
-    ColPayee = 3,       // 对方单位名称
-    ColPayeeBank = 4,   // 对方银行
-    ColAccount = 5,     // 对方帐号
-    ColAmount = 6,      // 金额
-    ColUpload = 7,      // upload date and its outcome
-    ColAnswer = 8,      // 报文返回码 + " " + 报文接收结果
-    ColInstruction = 9, // 银行交易指令
-    ColState = 10,      // the bank state; replaced by the answer of a query
-    ColDetail = 11,     // "详细"
+    ColVoucher = 2,          // 凭证编号
+    ColPayee = 3,            // 对方单位名称
+    ColPayeeBank = 4,        // 对方银行
+    ColAccount = 5,          // 对方帐号
+    ColAmount = 6,           // 金额
+    ColUpload = 7,           // upload date and its outcome
+    ColAnswer = 8,           // 报文返回码 + " " + 报文接收结果
+    ColInstruction = 9,      // 银行交易指令
+    ColState = 10,           // the bank state; replaced by the answer of a query
+    ColDetail = 11,          // "详细"
     ColSentInstruction = 12, // hidden: the instruction id (the one sent, after a query)
     ColConfirmationId = 13,  // hidden: 报销支付确认清单.ID
     ColVoucherId = 14,       // hidden: 报销单ID

@@ -48,9 +48,8 @@ FollowUpTexts FollowUpTexts::of(FollowUpKind kind)
     return t;
 }
 
-TransferQueryRun::TransferQueryRun(FollowUpKind kind, GridModel &grid, Clock &clock,
-                                   BankRun &state, ExchangeLog &log,
-                                   const PaymentRecords &records)
+TransferQueryRun::TransferQueryRun(FollowUpKind kind, GridModel &grid, Clock &clock, BankRun &state,
+                                   ExchangeLog &log, const PaymentRecords &records)
     : m_kind(kind), m_grid(grid), m_clock(clock), m_state(state), m_log(log), m_records(records)
 {
 }
@@ -61,8 +60,7 @@ QString TransferQueryRun::progressText(int count, int total)
            QString::number(total) + QStringLiteral(" 笔数据");
 }
 
-QString TransferQueryRun::resultLine(FollowUpKind kind, const QString &voucher,
-                                     const QString &code)
+QString TransferQueryRun::resultLine(FollowUpKind kind, const QString &voucher, const QString &code)
 {
     static const QStringList stateCodes = {QStringLiteral("B001"), QStringLiteral("B052"),
                                            QStringLiteral("B053"), QStringLiteral("B054"),

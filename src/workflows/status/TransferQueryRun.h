@@ -25,11 +25,11 @@ enum class FollowUpKind {
 // The texts a window shows around its run.
 struct FollowUpTexts
 {
-    QString panelTitle;   // "转账状态查询", "到账查询"
-    QString emptyList;    // "查询银行" on an empty list
+    QString panelTitle; // "转账状态查询", "到账查询"
+    QString emptyList;  // "查询银行" on an empty list
     QString nothingTicked;
-    QString finished;     // the last line of the result box and the closing message
-    QString stopped;      // the same for a run stopped after a row
+    QString finished; // the last line of the result box and the closing message
+    QString stopped;  // the same for a run stopped after a row
     QString question(int n) const;
     QString totalText(int n) const;
     FollowUpKind kind = FollowUpKind::TransferStatus;
@@ -56,8 +56,8 @@ public:
     struct Outcome
     {
         int processed = 0;
-        bool stopped = false;       // ended after a row because a stop was asked for
-        QStringList storeErrors;    // answers read but not stored (database errors)
+        bool stopped = false;    // ended after a row because a stop was asked for
+        QStringList storeErrors; // answers read but not stored (database errors)
     };
 
     // Runs every ticked row from row 1 on; `total` is the count shown as "共 n 笔".

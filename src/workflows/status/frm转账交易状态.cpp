@@ -13,8 +13,8 @@ using namespace transferlist;
 
 TransferStatusWindow::TransferStatusWindow(const FollowUpContext &c, QWidget *parent)
     : TransferFollowUpWindow(FollowUpKind::TransferStatus, c, parent),
-      m_correctionButton(new QPushButton(correctionCaption(Correction::Return),
-                                         detailPanel()->additionsArea())),
+      m_correctionButton(
+          new QPushButton(correctionCaption(Correction::Return), detailPanel()->additionsArea())),
       m_correction(c.db, c.prompter)
 {
     m_correctionButton->setGeometry(twips::rect(0, 60, 1905, 405));

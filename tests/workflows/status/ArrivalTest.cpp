@@ -11,8 +11,8 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 using namespace transferlist;
@@ -94,10 +94,12 @@ TEST(ArrivalTest, AnswersAreShownLoggedAndNeverStored)
               (QStringList{u"您本次共查询到账交易【2】笔，\r\n\r\n您确定要查询到账交易吗？"_s,
                            u"您确定要开始到账查询吗?"_s, u"到账交易查询完成！"_s}));
     EXPECT_EQ(w.runBoxes().total->text(), u"共有【2】笔到账交易查询"_s);
-    EXPECT_EQ(w.runBoxes().results->toPlainText(),
-              u"正在上传...\n凭证【JZ-1】到账查询完成！\n凭证【JZ-2】到账查询完成！\n到账交易查询完成！"_s);
+    EXPECT_EQ(
+        w.runBoxes().results->toPlainText(),
+        u"正在上传...\n凭证【JZ-1】到账查询完成！\n凭证【JZ-2】到账查询完成！\n到账交易查询完成！"_s);
     EXPECT_EQ(column(g, ColState), (QStringList{u"B001 款项已到账"_s, u"B054 款项在途"_s}));
-    EXPECT_EQ(rig.t.count(u"报销支付确认清单"_s, u"银行处理状态 IS NULL AND 银行支付日期 IS NULL"_s), 2);
+    EXPECT_EQ(
+        rig.t.count(u"报销支付确认清单"_s, u"银行处理状态 IS NULL AND 银行支付日期 IS NULL"_s), 2);
 
     // Answered rows can no longer be ticked or unticked.
     w.processingPanel()->closeButton()->click();

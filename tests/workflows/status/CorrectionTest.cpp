@@ -92,9 +92,13 @@ TEST_F(CorrectionTest, EachBankStateOffersItsCorrection)
     unconfirmedFailed.result = u"交易失败(终态)：户名不符"_s;
     const QList<Case> cases = {
         {"failed", stated(1, u"B053"_s, u"交易失败(终态)：户名不符"_s), kReturn, u"returned"_s},
-        {"not processed", stated(2, u"B052"_s, u"银行未处理(终态)：银行未处理该指令"_s), kReset, u"reset"_s},
+        {"not processed", stated(2, u"B052"_s, u"银行未处理(终态)：银行未处理该指令"_s), kReset,
+         u"reset"_s},
         {"success", stated(3, u"B001"_s, u"交易成功(终态)：交易成功"_s), {}, u"unchanged"_s},
-        {"unknown code", stated(4, u"B030"_s, u"交易查询失败：交易指令不存在"_s), {}, u"unchanged"_s},
+        {"unknown code",
+         stated(4, u"B030"_s, u"交易查询失败：交易指令不存在"_s),
+         {},
+         u"unchanged"_s},
         {"paid by the bank", paid, {}, u"unchanged"_s},
         {"unconfirmed, bank did not process it", unconfirmedNotProcessed, kReset, u"reset"_s},
         {"unconfirmed, bank failed it", unconfirmedFailed, kReturn, u"returned"_s},
@@ -123,7 +127,8 @@ TEST_F(CorrectionTest, EachBankStateOffersItsCorrection)
             rig.t.prompter().clear();
             rig.t.prompter().answer({true});
             button()->click();
-            const QString done = c.caption == kReturn ? u"报销单退回处理完成！"_s : u"报销单未上传处理完成！"_s;
+            const QString done =
+                c.caption == kReturn ? u"报销单退回处理完成！"_s : u"报销单未上传处理完成！"_s;
             EXPECT_EQ(rig.t.prompter().texts().value(1), done);
             EXPECT_FALSE(window->detailPanel()->isVisible());
         }
@@ -138,8 +143,10 @@ TEST_F(CorrectionTest, QuestionsAreExactAndNoChangesNothing)
     openDetail(1);
     rig.t.prompter().answer({false});
     button()->click();
-    EXPECT_EQ(rig.t.prompter().texts(),
-              QStringList{u"转账交易银行未处理，\r\n报销单退回到未上传状态！\r\n\r\n您确定要重置报销单未上传状态吗？"_s});
+    EXPECT_EQ(
+        rig.t.prompter().texts(),
+        QStringList{
+            u"转账交易银行未处理，\r\n报销单退回到未上传状态！\r\n\r\n您确定要重置报销单未上传状态吗？"_s});
     EXPECT_EQ(afterwards(rig.t, id, 1), u"unchanged"_s);
     EXPECT_TRUE(window->detailPanel()->isVisible());
 }
@@ -155,8 +162,9 @@ TEST_F(CorrectionTest, PaymentPaidSinceTheListIsNeverReturned)
     rig.t.exec(u"UPDATE 报销支付确认清单 SET 银行支付成功 = 1 WHERE ID = ?"_s, {id});
     rig.t.prompter().answer({true});
     button()->click();
-    EXPECT_EQ(rig.t.prompter().texts().value(0),
-              u"银行支付失败，\r\n报销单退回到财务确认支付之前的状态！\r\n\r\n您确定要退回这张报销单吗？"_s);
+    EXPECT_EQ(
+        rig.t.prompter().texts().value(0),
+        u"银行支付失败，\r\n报销单退回到财务确认支付之前的状态！\r\n\r\n您确定要退回这张报销单吗？"_s);
     EXPECT_EQ(rig.t.prompter().texts().value(1), u"银行已支付这笔转账，报销单不能退回或重置！"_s);
     EXPECT_EQ(afterwards(rig.t, id, 1), u"unchanged"_s);
     EXPECT_EQ(rig.t.scalar(u"SELECT 报销支付单编号 FROM 报销单表 WHERE 报销单ID = 1"_s).toString(),
@@ -168,7 +176,8 @@ TEST_F(CorrectionTest, ContractReturnCreditsOnlyRecordsNotCancelledBefore)
     PaymentSpec p = stated(1, u"B053"_s, u"交易失败(终态)：户名不符"_s);
     p.type = u"合同付款"_s;
     const qint64 id = insertPayment(rig.t, p);
-    rig.t.exec(u"INSERT INTO 合同付款计划表(ID, 合同编号, 余额) VALUES (1, 'HT-1', 500.00), (2, 'HT-1', 200.00)"_s);
+    rig.t.exec(
+        u"INSERT INTO 合同付款计划表(ID, 合同编号, 余额) VALUES (1, 'HT-1', 500.00), (2, 'HT-1', 200.00)"_s);
     rig.t.exec(u"INSERT INTO 合同付款记录(凭证编号, 作废, 付款金额, 合同付款计划ID) VALUES"
                " ('BX-1', 0, 100.00, 1), ('BX-1', 1, 50.00, 2), ('BX-9', 0, 70.00, 2)"_s);
     open();
@@ -188,9 +197,10 @@ TEST_F(CorrectionTest, ActsOnTheRowTheDetailWasOpenedFrom)
 {
     QList<qint64> ids;
     for (int id = 1; id <= 5; ++id)
-        ids << insertPayment(rig.t, id == 2   ? stated(id, u"B053"_s, u"交易失败(终态)：户名不符"_s)
-                                    : id == 5 ? stated(id, u"B052"_s, u"银行未处理(终态)：未处理"_s)
-                                              : stated(id, u"B054"_s, u"银行处理中(在途)：处理中"_s));
+        ids << insertPayment(rig.t, id == 2 ? stated(id, u"B053"_s, u"交易失败(终态)：户名不符"_s)
+                                    : id == 5
+                                        ? stated(id, u"B052"_s, u"银行未处理(终态)：未处理"_s)
+                                        : stated(id, u"B054"_s, u"银行处理中(在途)：处理中"_s));
     open();
     openDetail(2);
     clickCell(*window, 5, ColPayee);

@@ -18,28 +18,34 @@
 qint64 insertPayment(TempDatabase &t, const PaymentSpec &p)
 {
     if (t.count(QStringLiteral("职能部门new")) == 0)
-        t.exec(QStringLiteral("INSERT INTO 职能部门new(职能部门编号, 职能部门名称, 职能部门类别代号)"
-                              " VALUES ('0101', '财务部', '01')"));
-    if (t.count(QStringLiteral("报销银行账户表"), QStringLiteral("开户银行账号 = ?"), {p.account}) == 0)
-        t.exec(QStringLiteral("INSERT INTO 报销银行账户表(账户类别, 开户银行账号) VALUES ('对私', ?)"),
-               {p.account});
+        t.exec(
+            QStringLiteral("INSERT INTO 职能部门new(职能部门编号, 职能部门名称, 职能部门类别代号)"
+                           " VALUES ('0101', '财务部', '01')"));
+    if (t.count(QStringLiteral("报销银行账户表"), QStringLiteral("开户银行账号 = ?"),
+                {p.account}) == 0)
+        t.exec(
+            QStringLiteral("INSERT INTO 报销银行账户表(账户类别, 开户银行账号) VALUES ('对私', ?)"),
+            {p.account});
     const QString id = QString::number(p.voucherId);
-    t.exec(QStringLiteral("INSERT INTO 报销单表(报销单ID, 报销单编号, 报销单类型, 部门代号, 报销类型,"
-                          " 对方单位名称, 对方银行, 对方帐号, 凭证编号, 报销支付单编号, 财务支付确认日期)"
-                          " VALUES (?, ?, ?, '0101', '日常报销', ?, '示例银行', ?, ?, ?,"
-                          " '2026-11-20 10:00:00')"),
+    t.exec(QStringLiteral(
+               "INSERT INTO 报销单表(报销单ID, 报销单编号, 报销单类型, 部门代号, 报销类型,"
+               " 对方单位名称, 对方银行, 对方帐号, 凭证编号, 报销支付单编号, 财务支付确认日期)"
+               " VALUES (?, ?, ?, '0101', '日常报销', ?, '示例银行', ?, ?, ?,"
+               " '2026-11-20 10:00:00')"),
            {p.voucherId, QStringLiteral("BX-") + id, p.type, QStringLiteral("收款人") + id,
             p.account, QStringLiteral("JZ-") + id, QStringLiteral("网上银行-") + id});
     const QVariant instruction =
         p.instruction.isValid() ? p.instruction : QVariant(QStringLiteral("1002_JZ-") + id);
-    t.exec(QStringLiteral("INSERT INTO 报销支付确认清单(凭证编号, 金额, 同意支付, 审核日期, 上传银行日期,"
-                          " 上传银行成功, 银行交易指令, 报文返回码, 报文接收结果, 上传人, 银行处理状态,"
-                          " 银行处理结果, 银行支付日期, 银行支付成功) VALUES (?, ?, 1,"
-                          " '2026-11-25 10:00:00', ?, ?, ?, ?, ?, '1002 李秀英', ?, ?, ?, ?)"),
+    t.exec(QStringLiteral(
+               "INSERT INTO 报销支付确认清单(凭证编号, 金额, 同意支付, 审核日期, 上传银行日期,"
+               " 上传银行成功, 银行交易指令, 报文返回码, 报文接收结果, 上传人, 银行处理状态,"
+               " 银行处理结果, 银行支付日期, 银行支付成功) VALUES (?, ?, 1,"
+               " '2026-11-25 10:00:00', ?, ?, ?, ?, ?, '1002 李秀英', ?, ?, ?, ?)"),
            {QStringLiteral("JZ-") + id, p.amount, p.uploadedAt, p.accepted, instruction,
             p.returnCode, p.answer, p.state, p.result, p.paidAt, p.paid});
-    return t.scalar(QStringLiteral("SELECT ID FROM 报销支付确认清单 WHERE 凭证编号 = ?"),
-                    {QStringLiteral("JZ-") + id})
+    return t
+        .scalar(QStringLiteral("SELECT ID FROM 报销支付确认清单 WHERE 凭证编号 = ?"),
+                {QStringLiteral("JZ-") + id})
         .toLongLong();
 }
 
@@ -102,9 +108,14 @@ FollowUpRig::FollowUpRig()
 
 FollowUpContext FollowUpRig::context()
 {
-    return FollowUpContext{t.db(),       user,           credentials,
-                           t.prompter(), clock,          logDir.path(),
-                           [](OperatorCredentials &) {}, nullptr,
+    return FollowUpContext{t.db(),
+                           user,
+                           credentials,
+                           t.prompter(),
+                           clock,
+                           logDir.path(),
+                           [](OperatorCredentials &) {},
+                           nullptr,
                            5000};
 }
 
@@ -121,8 +132,8 @@ void runBank(TransferFollowUpWindow &w, ScriptedPrompter &prompter)
     w.actionButton()->click();
     ASSERT_TRUE(w.processingPanel()->isVisible());
     w.processingPanel()->signInButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.session().state() == SignInState::SignedIn; },
-                                10000))
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return w.session().state() == SignInState::SignedIn; }, 10000))
         << w.processingPanel()->signInBox()->text().toStdString();
     prompter.answer({true});
     w.processingPanel()->startButton()->click();

@@ -17,19 +17,19 @@
 // and one confirmation row. Null columns stay null.
 struct PaymentSpec
 {
-    int voucherId = 0;         // 报销单ID; 凭证编号 "JZ-<id>", 报销单编号 "BX-<id>"
+    int voucherId = 0; // 报销单ID; 凭证编号 "JZ-<id>", 报销单编号 "BX-<id>"
     QString type = QStringLiteral("费用报销");
     QString account = QStringLiteral("6217850100012345678");
     QVariant amount = QStringLiteral("100.00");
     QVariant uploadedAt = QStringLiteral("2026-12-01 09:00:00");
-    QVariant accepted = 1;     // 上传银行成功
-    QVariant instruction;      // 银行交易指令; default "1002_JZ-<id>"
+    QVariant accepted = 1; // 上传银行成功
+    QVariant instruction;  // 银行交易指令; default "1002_JZ-<id>"
     QVariant returnCode = QStringLiteral("B001");
     QVariant answer = QStringLiteral("转账指令已受理");
-    QVariant state;            // 银行处理状态
-    QVariant result;           // 银行处理结果
-    QVariant paidAt;           // 银行支付日期
-    QVariant paid = 0;         // 银行支付成功
+    QVariant state;    // 银行处理状态
+    QVariant result;   // 银行处理结果
+    QVariant paidAt;   // 银行支付日期
+    QVariant paid = 0; // 银行支付成功
 };
 
 // Inserts the department, the payee account (once) and the payment; returns

@@ -12,9 +12,8 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -30,9 +29,9 @@ class StatusRunTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const QString state = writeSimState(
-            dir.path(), {simTransfer(u"1002_JZ-1"_s, u"6228480012345674444"_s, 1),
-                         simTransfer(u"1002_JZ-2"_s, u"6217850100012345678"_s, 0)});
+        const QString state =
+            writeSimState(dir.path(), {simTransfer(u"1002_JZ-1"_s, u"6228480012345674444"_s, 1),
+                                       simTransfer(u"1002_JZ-2"_s, u"6217850100012345678"_s, 0)});
         sim = std::make_unique<SimulatorProcess>(
             QStringList{u"--state"_s, state, u"--transit"_s, u"1"_s});
         QString error;
@@ -55,9 +54,9 @@ protected:
     {
         const DbRows r = rig.t.db().query(
             u"SELECT 银行处理状态, 银行处理结果 FROM 报销支付确认清单 WHERE ID = ?"_s, {id});
-        return r.rows.isEmpty() ? QStringList{}
-                                : QStringList{field::text(r.rows.first(), 0),
-                                              field::text(r.rows.first(), 1)};
+        return r.rows.isEmpty()
+                   ? QStringList{}
+                   : QStringList{field::text(r.rows.first(), 0), field::text(r.rows.first(), 1)};
     }
 
     QTemporaryDir dir;
@@ -84,8 +83,9 @@ TEST_F(StatusRunTest, ThreeRowsPacedShownAndStored)
               (QStringList{u"您本次共查询转账状态【3】笔，\r\n\r\n您确定要查询转账状态吗？"_s,
                            u"您确定要开始转账交易状态查询吗?"_s, u"转账状态查询完成！"_s}));
     EXPECT_EQ(window->runBoxes().total->text(), u"共有【3】笔转账状态查询"_s);
-    EXPECT_EQ(progress, (QStringList{u"等待查询"_s, u"查询第 1 笔 / 共 3 笔数据"_s, u"查询第 2 笔 / 共 3 笔数据"_s,
-                                     u"查询第 3 笔 / 共 3 笔数据"_s}));
+    EXPECT_EQ(progress,
+              (QStringList{u"等待查询"_s, u"查询第 1 笔 / 共 3 笔数据"_s,
+                           u"查询第 2 笔 / 共 3 笔数据"_s, u"查询第 3 笔 / 共 3 笔数据"_s}));
     EXPECT_EQ(window->runBoxes().results->toPlainText(),
               u"正在上传...\n凭证【JZ-1】转账状态账查询完成！\n凭证【JZ-2】转账状态账查询完成！\n"
               "凭证【JZ-3】转账状态查询完成！\n转账状态查询完成！"_s);
@@ -95,14 +95,16 @@ TEST_F(StatusRunTest, ThreeRowsPacedShownAndStored)
                            u"B030 交易查询失败：交易指令不存在"_s}));
     EXPECT_EQ(column(g, ColSentInstruction),
               (QStringList{u"1002_JZ-1"_s, u"1002_JZ-2"_s, u"1002_JZ-3"_s}));
-    EXPECT_EQ(stored(ids[0]), (QStringList{u"B053"_s, u"交易失败(终态)：收款人账号户名不符，交易失败"_s}));
-    EXPECT_EQ(stored(ids[1]), (QStringList{u"B059"_s, u"银行处理中(在途)：交易已提交，等待银行处理"_s}));
+    EXPECT_EQ(stored(ids[0]),
+              (QStringList{u"B053"_s, u"交易失败(终态)：收款人账号户名不符，交易失败"_s}));
+    EXPECT_EQ(stored(ids[1]),
+              (QStringList{u"B059"_s, u"银行处理中(在途)：交易已提交，等待银行处理"_s}));
     EXPECT_EQ(stored(ids[2]), (QStringList{u"B030"_s, u"交易查询失败：交易指令不存在"_s}));
 
     // The first request goes out at once, each later one at least 5 s after
     // the exchange before it: the log's times are the clock's.
-    const QStringList records = logRecords(
-        QDir(rig.logDir.path()).filePath(u"转账交易状态查询_20261201.Log"_s));
+    const QStringList records =
+        logRecords(QDir(rig.logDir.path()).filePath(u"转账交易状态查询_20261201.Log"_s));
     ASSERT_EQ(records.size(), 3);
     QList<QDateTime> times;
     for (const QString &r : records)
@@ -143,12 +145,14 @@ TEST_F(StatusRunTest, StopAfterTheFirstRowStoresExactlyThatRow)
 
     EXPECT_FALSE(closedDuringRun);
     EXPECT_FALSE(panesDuringRun);
-    EXPECT_TRUE(rig.t.prompter().texts().contains(
-        u"银行交易正在进行中，是否在当前查询完成后停止？"_s));
+    EXPECT_TRUE(
+        rig.t.prompter().texts().contains(u"银行交易正在进行中，是否在当前查询完成后停止？"_s));
     EXPECT_EQ(rig.t.prompter().texts().last(), u"转账状态查询已停止！"_s);
-    EXPECT_EQ(column(g, ColState), (QStringList{u"B053 交易失败(终态)：收款人账号户名不符，交易失败"_s,
-                                                 QString(), QString()}));
-    EXPECT_EQ(stored(ids[0]), (QStringList{u"B053"_s, u"交易失败(终态)：收款人账号户名不符，交易失败"_s}));
+    EXPECT_EQ(column(g, ColState),
+              (QStringList{u"B053 交易失败(终态)：收款人账号户名不符，交易失败"_s, QString(),
+                           QString()}));
+    EXPECT_EQ(stored(ids[0]),
+              (QStringList{u"B053"_s, u"交易失败(终态)：收款人账号户名不符，交易失败"_s}));
     EXPECT_EQ(stored(ids[1]), (QStringList{QString(), QString()}));
     EXPECT_EQ(stored(ids[2]), (QStringList{QString(), QString()}));
     // The close asked for during the run happens once it has ended.

@@ -1,9 +1,9 @@
 // The transfer follow-up list over a small fixture in a real SQLite file:
 // which payments are listed, in which order, and what columns 7, 8 and 10
 // show for each state.
+#include "TransferList.h"
 #include "GridModel.h"
 #include "StatusFixtures.h"
-#include "TransferList.h"
 #include "TransferQueryRun.h"
 
 #include <gtest/gtest.h>
@@ -36,46 +36,60 @@ PaymentSpec with(int id, std::function<void(PaymentSpec &)> change)
 TEST(TransferListTest, ColumnsFollowThePaymentState)
 {
     const QList<ListCase> cases = {
-        {"paid by the bank", with(1, [](PaymentSpec &p) {
-             p.state = QStringLiteral("B001");
-             p.result = QStringLiteral("交易成功(终态)：交易成功");
-             p.paidAt = QStringLiteral("2026-12-02 10:31:00");
-             p.paid = 1;
-         }),
-         u"2026-12-01成功"_s, u"B001 转账指令已受理"_s, u"2026-12-02 10:31支付成功"_s, u"2026-12-02 10:31支付成功"_s},
+        {"paid by the bank",
+         with(1,
+              [](PaymentSpec &p) {
+                  p.state = QStringLiteral("B001");
+                  p.result = QStringLiteral("交易成功(终态)：交易成功");
+                  p.paidAt = QStringLiteral("2026-12-02 10:31:00");
+                  p.paid = 1;
+              }),
+         u"2026-12-01成功"_s, u"B001 转账指令已受理"_s, u"2026-12-02 10:31支付成功"_s,
+         u"2026-12-02 10:31支付成功"_s},
         // A booked date without the flag still counts as the date, but not as paid.
-        {"booked date, flag Null", with(2, [](PaymentSpec &p) {
-             p.paidAt = QStringLiteral("2026-12-02 08:05:00");
-             p.paid = QVariant();
-         }),
-         u"2026-12-01成功"_s, u"B001 转账指令已受理"_s, u"2026-12-02 08:05支付失败"_s, u"2026-12-02 08:05支付失败"_s},
-        {"failed payment", with(3, [](PaymentSpec &p) {
-             p.state = QStringLiteral("B053");
-             p.result = QStringLiteral("交易失败(终态)：收款人账号户名不符，交易失败");
-         }),
-         u"2026-12-01成功"_s, u"B001 转账指令已受理"_s, u"B053 交易失败(终态)：收款人账号户名不符，交易失败"_s, u""_s},
+        {"booked date, flag Null",
+         with(2,
+              [](PaymentSpec &p) {
+                  p.paidAt = QStringLiteral("2026-12-02 08:05:00");
+                  p.paid = QVariant();
+              }),
+         u"2026-12-01成功"_s, u"B001 转账指令已受理"_s, u"2026-12-02 08:05支付失败"_s,
+         u"2026-12-02 08:05支付失败"_s},
+        {"failed payment",
+         with(3,
+              [](PaymentSpec &p) {
+                  p.state = QStringLiteral("B053");
+                  p.result = QStringLiteral("交易失败(终态)：收款人账号户名不符，交易失败");
+              }),
+         u"2026-12-01成功"_s, u"B001 转账指令已受理"_s,
+         u"B053 交易失败(终态)：收款人账号户名不符，交易失败"_s, u""_s},
         {"state without result", with(4, [](PaymentSpec &p) { p.state = QStringLiteral("B054"); }),
          u"2026-12-01成功"_s, u"B001 转账指令已受理"_s, u"B054 "_s, u""_s},
-        {"nothing known, Null flags and amount", with(5, [](PaymentSpec &p) {
-             p.accepted = QVariant();
-             p.paid = QVariant();
-             p.amount = QVariant();
-             p.returnCode = QStringLiteral("B021");
-             p.answer = QStringLiteral("收款账号格式错误");
-         }),
+        {"nothing known, Null flags and amount",
+         with(5,
+              [](PaymentSpec &p) {
+                  p.accepted = QVariant();
+                  p.paid = QVariant();
+                  p.amount = QVariant();
+                  p.returnCode = QStringLiteral("B021");
+                  p.answer = QStringLiteral("收款账号格式错误");
+              }),
          u"2026-12-01失败"_s, u"B021 收款账号格式错误"_s, u""_s, u""_s},
         // Sent, answer never read: unconfirmed, never shown as failed.
-        {"unconfirmed upload", unconfirmed(6), u"2026-12-01未确认"_s, u"已发送，未收到应答"_s, u""_s, u""_s},
+        {"unconfirmed upload", unconfirmed(6), u"2026-12-01未确认"_s, u"已发送，未收到应答"_s,
+         u""_s, u""_s},
     };
     FollowUpRig rig;
     for (const ListCase &c : cases)
         insertPayment(rig.t, c.spec);
     // Outside the range, and never uploaded: not listed.
-    insertPayment(rig.t, with(7, [](PaymentSpec &p) { p.uploadedAt = QStringLiteral("2026-11-30 23:59:59"); }));
+    insertPayment(rig.t, with(7, [](PaymentSpec &p) {
+                      p.uploadedAt = QStringLiteral("2026-11-30 23:59:59");
+                  }));
     insertPayment(rig.t, with(8, [](PaymentSpec &p) {
-        p.uploadedAt = QVariant();
-        p.accepted = 0;
-    }));
+                      p.uploadedAt = QVariant();
+                      p.accepted = 0;
+                  }));
 
     for (const StateText stateText : {statusStateText, arrivalStateText}) {
         GridModel g(ColumnCount);
@@ -102,10 +116,18 @@ TEST(TransferListTest, ColumnsFollowThePaymentState)
 TEST(TransferListTest, OldestUploadFirstBothDaysIncluded)
 {
     FollowUpRig rig;
-    insertPayment(rig.t, with(1, [](PaymentSpec &p) { p.uploadedAt = QStringLiteral("2026-12-03 00:00:00"); }));
-    insertPayment(rig.t, with(2, [](PaymentSpec &p) { p.uploadedAt = QStringLiteral("2026-12-01 00:00:00"); }));
-    insertPayment(rig.t, with(3, [](PaymentSpec &p) { p.uploadedAt = QStringLiteral("2026-12-02 23:59:59"); }));
-    insertPayment(rig.t, with(4, [](PaymentSpec &p) { p.uploadedAt = QStringLiteral("2026-12-04 00:00:00"); }));
+    insertPayment(rig.t, with(1, [](PaymentSpec &p) {
+                      p.uploadedAt = QStringLiteral("2026-12-03 00:00:00");
+                  }));
+    insertPayment(rig.t, with(2, [](PaymentSpec &p) {
+                      p.uploadedAt = QStringLiteral("2026-12-01 00:00:00");
+                  }));
+    insertPayment(rig.t, with(3, [](PaymentSpec &p) {
+                      p.uploadedAt = QStringLiteral("2026-12-02 23:59:59");
+                  }));
+    insertPayment(rig.t, with(4, [](PaymentSpec &p) {
+                      p.uploadedAt = QStringLiteral("2026-12-04 00:00:00");
+                  }));
     GridModel g(ColumnCount);
     ASSERT_EQ(fill(g, rig.t.db(), QDate(2026, 12, 1), QDate(2026, 12, 3), statusStateText).rows, 3);
     EXPECT_EQ(column(g, ColVoucher), (QStringList{u"JZ-2"_s, u"JZ-3"_s, u"JZ-1"_s}));
