@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace transferlist;
@@ -128,8 +129,25 @@ TEST_F(StatusRunTest, ThreeRowsPacedShownAndStored)
     EXPECT_EQ(g.text(3, ColState), u"B030 交易查询失败：交易指令不存在"_s);
 }
 
-TEST_F(StatusRunTest, StopAfterTheFirstRowStoresExactlyThatRow)
+// The ways to close during a run: each asks whether to stop after the row
+// under way; Yes stops the run after that row (its answer stored), and the
+// close happens once the run has ended; No lets the run go on.
+struct Closer
 {
+    const char *name;
+    std::function<bool(frm转账交易状态 &)> close; // true when closed at once
+    bool yes;
+    bool windowCloses; // after the run
+};
+
+class StatusStopTest : public StatusRunTest, public ::testing::WithParamInterface<Closer>
+{
+};
+
+TEST_P(StatusStopTest, AskedDuringTheRun)
+{
+    const Closer &closer = GetParam();
+    SCOPED_TRACE(closer.name);
     GridModel &g = *window->grid();
     window->selectAllBox()->click();
     bool closedDuringRun = true;
@@ -137,8 +155,8 @@ TEST_F(StatusRunTest, StopAfterTheFirstRowStoresExactlyThatRow)
     QObject::connect(window->runBoxes().progress, &QLineEdit::textChanged, [&](const QString &t) {
         if (t.startsWith(u"查询第 1 笔"_s)) {
             panesDuringRun = window->listPane()->isEnabled() || window->buttonBar()->isEnabled();
-            rig.t.prompter().answer({true});
-            closedDuringRun = window->close();
+            rig.t.prompter().answer({closer.yes});
+            closedDuringRun = closer.close(*window);
         }
     });
     runBank(*window, rig.t.prompter());
@@ -147,17 +165,42 @@ TEST_F(StatusRunTest, StopAfterTheFirstRowStoresExactlyThatRow)
     EXPECT_FALSE(panesDuringRun);
     EXPECT_TRUE(
         rig.t.prompter().texts().contains(u"银行交易正在进行中，是否在当前查询完成后停止？"_s));
-    EXPECT_EQ(rig.t.prompter().texts().last(), u"转账状态查询已停止！"_s);
-    EXPECT_EQ(column(g, ColState),
-              (QStringList{u"B053 交易失败(终态)：收款人账号户名不符，交易失败"_s, QString(),
-                           QString()}));
+    const QString first = u"B053 交易失败(终态)：收款人账号户名不符，交易失败"_s;
     EXPECT_EQ(stored(ids[0]),
               (QStringList{u"B053"_s, u"交易失败(终态)：收款人账号户名不符，交易失败"_s}));
-    EXPECT_EQ(stored(ids[1]), (QStringList{QString(), QString()}));
-    EXPECT_EQ(stored(ids[2]), (QStringList{QString(), QString()}));
-    // The close asked for during the run happens once it has ended.
-    EXPECT_FALSE(window->isVisible());
+    if (closer.yes) {
+        EXPECT_EQ(rig.t.prompter().texts().last(), u"转账状态查询已停止！"_s);
+        EXPECT_EQ(column(g, ColState), (QStringList{first, QString(), QString()}));
+        EXPECT_EQ(stored(ids[1]), (QStringList{QString(), QString()}));
+        EXPECT_EQ(stored(ids[2]), (QStringList{QString(), QString()}));
+        EXPECT_FALSE(window->processingPanel()->isVisible());
+        EXPECT_TRUE(window->listPane()->isEnabled());
+    } else {
+        EXPECT_EQ(rig.t.prompter().texts().last(), u"转账状态查询完成！"_s);
+        EXPECT_EQ(stored(ids[2]), (QStringList{u"B030"_s, u"交易查询失败：交易指令不存在"_s}));
+        EXPECT_TRUE(window->processingPanel()->isVisible());
+    }
+    EXPECT_EQ(window->isVisible(), !closer.windowCloses);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Closers, StatusStopTest,
+    ::testing::Values(Closer{"window close box, stop", [](frm转账交易状态 &w) { return w.close(); },
+                             true, true},
+                      Closer{"panel close button, stop",
+                             [](frm转账交易状态 &w) {
+                                 w.processingPanel()->closeButton()->click();
+                                 return !w.processingPanel()->isVisible();
+                             },
+                             true, false},
+                      Closer{"panel close picture, stop",
+                             [](frm转账交易状态 &w) {
+                                 w.processingPanel()->closeIcon()->click();
+                                 return !w.processingPanel()->isVisible();
+                             },
+                             true, false},
+                      Closer{"window close box, go on",
+                             [](frm转账交易状态 &w) { return w.close(); }, false, false}));
 
 // A payment returned elsewhere while the list was open: its answer is shown,
 // and the user is told it could not be stored.
