@@ -38,7 +38,8 @@ TransferFollowUpWindow::TransferFollowUpWindow(FollowUpKind kind, const FollowUp
                                                QWidget *parent)
     : VoucherListFrame(designOf(kind), captionsOf(kind), c.user, c.db, c.prompter, c.clock, parent),
       m_db(c.db), m_prompter(c.prompter), m_records(c.db), m_kind(kind),
-      m_texts(FollowUpTexts::of(kind)), m_clock(c.clock), m_log(c.programFolder, c.clock)
+      m_texts(FollowUpTexts::of(kind)), m_clock(c.clock), m_credentials(c.credentials),
+      m_timeoutMs(c.transportTimeoutMs), m_log(c.programFolder, c.clock)
 {
     setPlugin(this);
     const BankWindow window =
@@ -145,10 +146,15 @@ void TransferFollowUpWindow::startRun()
         [this](const QString &t) { m_boxes.results->appendPlainText(t); },
     };
     TransferQueryRun run(m_kind, *grid(), m_clock, m_run, m_log, m_records);
+    // The run's messages carry the operator who signed in, even when the
+    // process's credentials are emptied meanwhile (the main window empties
+    // them when the program is being closed, before it asks this window).
+    const OperatorCredentials signedIn = m_credentials;
+    const B2eChannel channel(m_session->url(), m_terminal, signedIn, m_clock, m_timeoutMs);
     TransferQueryRun::Outcome outcome;
     {
         BusyCursor busy;
-        outcome = run.run(m_session->channel(), m_total, view);
+        outcome = run.run(channel, m_total, view);
     }
     endRun(outcome);
 }

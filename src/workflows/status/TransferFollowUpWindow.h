@@ -73,6 +73,8 @@ private:
     FollowUpKind m_kind;
     FollowUpTexts m_texts;
     Clock &m_clock;
+    OperatorCredentials &m_credentials;
+    int m_timeoutMs;
     FrontEndConfig m_frontEnd;
     TerminalConfig m_terminal;
     ExchangeLog m_log;

@@ -135,7 +135,8 @@ TEST_F(StatusRunTest, ThreeRowsPacedShownAndStored)
 struct Closer
 {
     const char *name;
-    std::function<bool(frm转账交易状态 &)> close; // true when closed at once
+    // True when closed at once; the credentials are the process's.
+    std::function<bool(frm转账交易状态 &, OperatorCredentials &)> close;
     bool yes;
     bool windowCloses; // after the run
 };
@@ -156,7 +157,7 @@ TEST_P(StatusStopTest, AskedDuringTheRun)
         if (t.startsWith(u"查询第 1 笔"_s)) {
             panesDuringRun = window->listPane()->isEnabled() || window->buttonBar()->isEnabled();
             rig.t.prompter().answer({closer.yes});
-            closedDuringRun = closer.close(*window);
+            closedDuringRun = closer.close(*window, rig.credentials);
         }
     });
     runBank(*window, rig.t.prompter());
@@ -185,22 +186,29 @@ TEST_P(StatusStopTest, AskedDuringTheRun)
 
 INSTANTIATE_TEST_SUITE_P(
     Closers, StatusStopTest,
-    ::testing::Values(Closer{"window close box, stop", [](frm转账交易状态 &w) { return w.close(); },
+    ::testing::Values(Closer{"window close box, stop",
+                             [](frm转账交易状态 &w, OperatorCredentials &) { return w.close(); },
                              true, true},
                       Closer{"panel close button, stop",
-                             [](frm转账交易状态 &w) {
+                             [](frm转账交易状态 &w, OperatorCredentials &) {
                                  w.processingPanel()->closeButton()->click();
                                  return !w.processingPanel()->isVisible();
                              },
                              true, false},
                       Closer{"panel close picture, stop",
-                             [](frm转账交易状态 &w) {
+                             [](frm转账交易状态 &w, OperatorCredentials &) {
                                  w.processingPanel()->closeIcon()->click();
                                  return !w.processingPanel()->isVisible();
                              },
                              true, false},
-                      Closer{"window close box, go on",
-                             [](frm转账交易状态 &w) { return w.close(); }, false, false}));
+                      // The main window's exit empties the credentials before it
+                      // asks its windows to close; the run goes on as signed in.
+                      Closer{"program exit, go on",
+                             [](frm转账交易状态 &w, OperatorCredentials &c) {
+                                 c.clear();
+                                 return w.close();
+                             },
+                             false, false}));
 
 // A payment returned elsewhere while the list was open: its answer is shown,
 // and the user is told it could not be stored.
