@@ -176,10 +176,19 @@ void TransferFollowUpWindow::endRun(const TransferQueryRun::Outcome &outcome)
     }
 }
 
+bool TransferFollowUpWindow::askStop()
+{
+    // The run shows the busy pointer; the question gets the normal one.
+    QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+    m_run.mayCloseNow(m_prompter, QStringLiteral("查询"));
+    QGuiApplication::restoreOverrideCursor();
+    return m_run.stopRequested();
+}
+
 void TransferFollowUpWindow::closePanel()
 {
     if (m_run.isRunning()) {
-        if (!m_run.mayCloseNow(m_prompter, QStringLiteral("查询")) && m_run.stopRequested())
+        if (askStop())
             m_hidePanelAfterRun = true;
         return;
     }
@@ -189,7 +198,7 @@ void TransferFollowUpWindow::closePanel()
 void TransferFollowUpWindow::closeEvent(QCloseEvent *event)
 {
     if (m_run.isRunning()) {
-        if (!m_run.mayCloseNow(m_prompter, QStringLiteral("查询")) && m_run.stopRequested())
+        if (askStop())
             m_closeAfterRun = true;
         event->ignore();
         return;

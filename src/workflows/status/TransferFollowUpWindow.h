@@ -69,6 +69,8 @@ protected:
 
 private:
     void endRun(const TransferQueryRun::Outcome &outcome);
+    // During a run: whether to stop after the row under way (true: asked to stop).
+    bool askStop();
 
     FollowUpKind m_kind;
     FollowUpTexts m_texts;
