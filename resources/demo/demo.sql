@@ -282,4 +282,44 @@ INSERT INTO 报销电子回单 (电子回单名交易流水号, 附件ID, update
   ('25100000142', 2007, datetime('now','localtime','start of day','-34 days','+9 hours','+5 minutes'), 0, 'EBILL_745866231234_' || strftime('%Y%m%d','now','localtime','-35 days') || '.zip'),
   ('25100000143', 2008, datetime('now','localtime','start of day','-25 days','+9 hours','+5 minutes'), 0, NULL);
 
+-- ===== Transfer status follow-up (vouchers 1201-1206, lines 12001-12006) =====
+-- Uploaded this month, one per bank state the transfer status window shows
+-- after a query: 1201 was uploaded today and is still in transit; 1202 pays
+-- an account ending 4444 (the bank fails it: return), 1203 one ending 5555
+-- (never processed: reset); 1204 was refused at upload, so the bank knows
+-- no such instruction (an unknown answer); 1205 went out but its answer was
+-- never read ("未确认"), and the bank did not process it; 1206 is paid.
+-- Together with 121-123 (paid by the bank at the first query) every state.
+INSERT INTO 报销单表 (报销单ID, 报销单编号, 报销单类型, 部门代号, 报销人, 报销费用类别, 报销类型, 报销日期, 付款方式, 对方单位名称, 对方银行, 对方帐号, 凭证编号, 报销支付单编号, 财务支付确认日期, 报销单支付日期, 报销单支付状态, 银行转账备注, 支付审核退回内容) VALUES
+  (1201, 'BX-001201', '费用报销', '020101', '孙晓燕', '绿化费', '日常报销', datetime('now','localtime','start of day','-9 days','+10 hours'), '网上银行', '示例市绿源园林绿化有限公司', '中国建设银行示例市分行营业部', '33050161234500001234', 'JZ-001201', '网上银行-ZF1201', datetime('now','localtime','start of day','-7 days','+10 hours'), NULL, NULL, '翠湖花园草坪修剪费', NULL),
+  (1202, 'BX-001202', '费用报销', '0201', '马俊', '福利费', '日常报销', datetime('now','localtime','start of day','-10 days','+9 hours'), '网上银行', '陈志强', '中国农业银行示例市城西支行', '6228480012345674444', 'JZ-001202', '网上银行-ZF1202', datetime('now','localtime','start of day','-8 days','+9 hours'), NULL, NULL, '保安队员夜班补贴', NULL),
+  (1203, 'BX-001203', '费用报销', '0202', '何建军', '差旅费', '日常报销', datetime('now','localtime','start of day','-10 days','+11 hours'), '网上银行', '赵敏', '中国建设银行示例市城北支行', '6217000012345675555', 'JZ-001203', '网上银行-ZF1203', datetime('now','localtime','start of day','-8 days','+11 hours'), NULL, NULL, '锦江大厦设备巡检差旅费', NULL),
+  (1204, 'BX-001204', '费用报销', '0103', '刘洋', '维修费', '日常报销', datetime('now','localtime','start of day','-11 days','+10 hours'), '网上银行', '示例市天力建材有限公司', '中国民生银行示例市分行', '690123456789012', 'JZ-001204', '网上银行-ZF1204', datetime('now','localtime','start of day','-9 days','+10 hours'), NULL, NULL, '地下车库防水材料', NULL),
+  (1205, 'BX-001205', '费用报销', '0202', '何建军', '差旅费', '日常报销', datetime('now','localtime','start of day','-6 days','+14 hours'), '网上银行', '赵敏', '中国建设银行示例市城北支行', '6217000012345675555', 'JZ-001205', '网上银行-ZF1205', datetime('now','localtime','start of day','-5 days','+14 hours'), NULL, NULL, '电梯年检陪同差旅费', NULL),
+  (1206, 'BX-001206', '费用报销', '0101', '周敏', '办公费', '日常报销', datetime('now','localtime','start of day','-12 days','+10 hours'), '网上银行', '刘芳', '中国工商银行示例市南湖支行', '6222021202012345671', 'JZ-001206', '网上银行-ZF1206', datetime('now','localtime','start of day','-10 days','+10 hours'), max(datetime('now','localtime','start of day','-1 days','+10 hours','+12 minutes'),datetime('now','localtime','start of month')), '银企支付', '财务部打印耗材', NULL);
+
+INSERT INTO 报销支付确认清单 (凭证编号, 金额, 同意支付, 审核日期, 审核人, 上传银行日期, 上传银行成功, 银行交易指令, 报文返回码, 报文接收结果, 上传人, 银行处理状态, 银行处理结果, 银行支付日期, 银行支付成功, 电子回单名交易流水号, 转账指令后12位, updatedate, 单位, 银行, 卡号) VALUES
+  ('JZ-001201', 3200.00, 1, datetime('now','localtime','start of day','-6 days','+9 hours'), '王建国', max(datetime('now','localtime','-1 hours'),datetime('now','localtime','start of day')), 1, '1002_JZ-001201', 'B001', '转账指令已受理', '1002 李秀英', NULL, NULL, NULL, 0, NULL, NULL, NULL, '示例市绿源园林绿化有限公司', '中国建设银行示例市分行营业部', '33050161234500001234'),
+  ('JZ-001202', 680.00, 1, datetime('now','localtime','start of day','-7 days','+9 hours'), '王建国', max(datetime('now','localtime','start of day','-2 days','+15 hours'),datetime('now','localtime','start of month')), 1, '1002_JZ-001202', 'B001', '转账指令已受理', '1002 李秀英', NULL, NULL, NULL, 0, NULL, NULL, NULL, '陈志强', '中国农业银行示例市城西支行', '6228480012345674444'),
+  ('JZ-001203', 1460.00, 1, datetime('now','localtime','start of day','-7 days','+9 hours'), '王建国', max(datetime('now','localtime','start of day','-2 days','+15 hours','+1 minutes'),datetime('now','localtime','start of month')), 1, '1002_JZ-001203', 'B001', '转账指令已受理', '1002 李秀英', NULL, NULL, NULL, 0, NULL, NULL, NULL, '赵敏', '中国建设银行示例市城北支行', '6217000012345675555'),
+  ('JZ-001204', 5120.00, 1, datetime('now','localtime','start of day','-8 days','+9 hours'), '王建国', max(datetime('now','localtime','start of day','-2 days','+15 hours','+2 minutes'),datetime('now','localtime','start of month')), 0, '1002_JZ-001204', 'B020', '付款账号与签约账号不符', '1002 李秀英', NULL, NULL, NULL, 0, NULL, NULL, NULL, '示例市天力建材有限公司', '中国民生银行示例市分行', '690123456789012'),
+  ('JZ-001205', 930.00, 1, datetime('now','localtime','start of day','-4 days','+9 hours'), '王建国', max(datetime('now','localtime','start of day','-1 days','+16 hours'),datetime('now','localtime','start of month')), 0, '1002_JZ-001205', NULL, '已发送，未收到应答', '1002 李秀英', NULL, NULL, NULL, 0, NULL, NULL, NULL, '赵敏', '中国建设银行示例市城北支行', '6217000012345675555'),
+  ('JZ-001206', 415.00, 1, datetime('now','localtime','start of day','-9 days','+9 hours'), '王建国', max(datetime('now','localtime','start of day','-2 days','+16 hours'),datetime('now','localtime','start of month')), 1, '1002_JZ-001206', 'B001', '转账指令已受理', '1002 李秀英', 'B001', '交易成功', max(datetime('now','localtime','start of day','-1 days','+10 hours','+12 minutes'),datetime('now','localtime','start of month')), 1, '25100001206', '1002_JZ-001206', max(datetime('now','localtime','start of day','-1 days','+11 hours'),datetime('now','localtime','start of month')), '刘芳', '中国工商银行示例市南湖支行', '6222021202012345671');
+
+INSERT INTO 报销单明细 (ID, 报销单ID, 科目代号, 摘要, 金额, 税额, 应税科目) VALUES
+  (12001, 1201, '640101', '翠湖花园草坪修剪费', 3018.87, 181.13, '22210101'),
+  (12002, 1202, '660204', '保安队员夜班补贴', 680.00, 0.00, NULL),
+  (12003, 1203, '660202', '锦江大厦设备巡检差旅费', 1460.00, 0.00, NULL),
+  (12004, 1204, '640104', '地下车库防水材料', 4530.97, 589.03, '22210101'),
+  (12005, 1205, '660202', '电梯年检陪同差旅费', 930.00, 0.00, NULL),
+  (12006, 1206, '660201', '财务部打印耗材', 415.00, 0.00, NULL);
+
+-- The paid 1206 has its invoice, and its electronic receipt waits for the file name.
+INSERT INTO 报销附件 (id, 报销单明细ID, 附件类型, 项目, 品名, 型号, 签报号, 数量, 单价, 金额, 附件数量, 票据编号, 合同编号, 备注, 出票单位, 采购单编号, 采购清单ID) VALUES
+  (12006, 12006, '发票', '财务部办公', '打印耗材', NULL, NULL, 1, 415.00, 415.00, 1, '04409877', NULL, NULL, '示例市文汇办公用品商行', NULL, NULL);
+
+INSERT INTO 报销电子回单 (电子回单名交易流水号, 附件ID, updatedate, 下载, 回单文件名称) VALUES
+  ('25100001206', 12006, max(datetime('now','localtime','start of day','-1 days','+11 hours'),datetime('now','localtime','start of month')), 0, NULL);
+-- ===== end of the transfer status follow-up block =====
+
 COMMIT;

@@ -12,6 +12,10 @@
 #include "ComponentsTour.h"
 #define TARVESSA_TOUR_COMPONENTS 1
 #endif
+#if __has_include("TransferFollowUpTour.h")
+#include "TransferFollowUpTour.h"
+#define TARVESSA_TOUR_TRANSFER_FOLLOW_UP 1
+#endif
 #if __has_include("AttachmentsTour.h")
 #include "AttachmentsTour.h"
 #define TARVESSA_TOUR_ATTACHMENTS 1
@@ -156,6 +160,14 @@ QList<TourStep> tourSteps()
              c.saved += tourReview(QDir(c.folder), c.shell.context().db, c.shell.context().clock);
              return true;
          }},
+#ifdef TARVESSA_TOUR_TRANSFER_FOLLOW_UP
+        {QStringLiteral("transfer-follow-up"), TourStep::AfterLogin,
+         [](TourContext &c) {
+             ShellContext &s = c.shell.context();
+             c.saved += tourTransferFollowUp(QDir(c.folder), s.db, s.user, s.programFolder);
+             return true;
+         }},
+#endif
     };
 }
 

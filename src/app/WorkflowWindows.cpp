@@ -8,6 +8,8 @@
 #include "OperatorWindow.h"
 #include "ReviewWindow.h"
 #include "WindowRegistry.h"
+#include "frm到账查询.h"
+#include "frm转账交易状态.h"
 
 #include <QEvent>
 
@@ -35,6 +37,13 @@ private:
     QWidget *m_window;
     QWidget *m_mainWindow;
 };
+
+FollowUpContext followUpContext(const WindowContext &c)
+{
+    return FollowUpContext{c.db,           c.user,   c.credentials,
+                           c.prompter,     c.clock,  c.programFolder,
+                           operatorWindowOpener(c.mainWindow)};
+}
 } // namespace
 
 void registerWorkflowWindows(WindowRegistry &registry)
@@ -51,5 +60,12 @@ void registerWorkflowWindows(WindowRegistry &registry)
     registry.add(QStringLiteral("报销支付清单审核"), [](const WindowContext &c) -> QWidget * {
         return new frm报销支付清单审核(c.db, c.user, c.prompter, c.clock, c.programFolder,
                                        c.parent);
+    });
+    // The transfer follow-up windows: transfer status, and arrival (its menu is hidden).
+    registry.add(QStringLiteral("转账交易状态查询"), [](const WindowContext &c) -> QWidget * {
+        return new frm转账交易状态(followUpContext(c), c.parent);
+    });
+    registry.add(QStringLiteral("到账查询"), [](const WindowContext &c) -> QWidget * {
+        return new frm到账查询(followUpContext(c), c.parent);
     });
 }

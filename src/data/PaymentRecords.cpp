@@ -345,9 +345,18 @@ GuardedStatus PaymentRecords::resetToNotUploaded(qint64 id) const
 DbStatus PaymentRecords::recordBankStatus(qint64 id, const QString &code,
                                           const QString &result) const
 {
-    return m_db.exec(QStringLiteral("UPDATE 报销支付确认清单 SET 银行处理状态 = ?, 银行处理结果 = ?"
-                                    " WHERE ID = ?"),
-                     {code, result, id});
+    QString error;
+    const std::optional<int> changed =
+        m_db.execCount(QStringLiteral("UPDATE 报销支付确认清单 SET 银行处理状态 = ?, 银行处理结果 = ?"
+                                      " WHERE ID = ?"),
+                       {code, result, id}, &error);
+    if (!changed)
+        return DbStatus::failure(error);
+    // A payment returned while its answer was under way: say so rather than
+    // lose the answer without a word.
+    if (*changed == 0)
+        return DbStatus::failure(QStringLiteral("支付记录已不存在"));
+    return {};
 }
 
 std::optional<QSqlRecord> PaymentRecords::findByInstruction(const QString &insid,

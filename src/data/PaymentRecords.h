@@ -188,7 +188,8 @@ public:
     // changing nothing, when the row is gone or the bank has booked it as paid.
     GuardedStatus resetToNotUploaded(qint64 confirmationId) const;
 
-    // The latest status answer: 银行处理状态 and 银行处理结果.
+    // The latest status answer: 银行处理状态 and 银行处理结果. Fails with
+    // "支付记录已不存在" when the confirmation row is gone (returned meanwhile).
     DbStatus recordBankStatus(qint64 confirmationId, const QString &code,
                               const QString &result) const;
 

@@ -218,6 +218,9 @@ TEST(PaymentRecords, UploadMarkerOutcomeResetAndStatus)
                                                  QStringLiteral("B001"), QStringLiteral("ok")},
                                             QStringLiteral("1001 张三"), now.addSecs(1)).ok());
     ASSERT_TRUE(records.recordBankStatus(id, QStringLiteral("B053"), QStringLiteral("交易处理中：处理中")).ok());
+    // An answer for a payment returned meanwhile is not dropped without a word.
+    EXPECT_EQ(records.recordBankStatus(id + 1000, QStringLiteral("B053"), QString()).error,
+              QStringLiteral("支付记录已不存在"));
     row = allPayments(t).first();
     EXPECT_TRUE(row.上传银行成功);
     EXPECT_EQ(row.报文返回码, QStringLiteral("B001"));
