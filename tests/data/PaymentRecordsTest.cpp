@@ -256,7 +256,7 @@ TEST(PaymentRecords, InstructionIdsMatchWholeCutOrInsideAndWildcardsOnlyLiterall
         {"underscore is literal", QStringLiteral("20261100_002"), {QStringLiteral("记-2")}},
         {"underscore matches no other character", QStringLiteral("2026110_0002"), {}},
         {"percent is literal", QStringLiteral("50%_OFF[1]"), {QStringLiteral("记-3")}},
-        {"a lone percent matches nothing", QStringLiteral("%"), {}},
+        {"a lone percent matches only a percent", QStringLiteral("%"), {QStringLiteral("记-3")}},
         {"underscore stands for no dash", QStringLiteral("AB_000777"), {}},
         {"bracket is no set", QStringLiteral("50%_OFF1"), {}},
         {"two payments end with it", QStringLiteral("AB-000777"),
