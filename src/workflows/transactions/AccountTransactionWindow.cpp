@@ -6,10 +6,7 @@
 #include "GridView.h"
 #include "Prompter.h"
 #include "SessionUser.h"
-#if __has_include("SpreadsheetExport.h")
 #include "SpreadsheetExport.h"
-#define TARVESSA_HAS_EXPORT 1
-#endif
 #include "Twips.h"
 
 #include <QComboBox>
@@ -46,9 +43,7 @@ AccountTransactionWindow::AccountTransactionWindow(const BankWindowContext &cont
       m_progress(new QProgressBar(buttonBar()))
 {
     setObjectName(QStringLiteral("frm企业账户交易查询"));
-#ifdef TARVESSA_HAS_EXPORT
     m_saveDialog = saveDialogOpener(this);
-#endif
     const int top = (FrameDesign::accountTransactions().topBarHeight - 345) / 2;
     auto *typeLabel = new QLabel(QStringLiteral("交易查询类型"), topBar());
     typeLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -181,7 +176,6 @@ void AccountTransactionWindow::onStart()
 
 void AccountTransactionWindow::onExport()
 {
-#ifdef TARVESSA_HAS_EXPORT
     AccountTransactionExportControls controls;
     controls.transactions = transactions();
     controls.accounts = accounts();
@@ -191,5 +185,4 @@ void AccountTransactionWindow::onExport()
     controls.bottomBar = buttonBar();
     controls.progressBar = m_progress;
     ExportAccountTransactions(controls, m_context.prompter, m_saveDialog);
-#endif
 }
