@@ -4,6 +4,7 @@
 #include "MDIForm1.h"
 #include "Shell.h"
 #include "ShellContext.h"
+#include "TransactionsTour.h"
 #include "WindowRegistry.h"
 #include "frmLogin.h"
 
@@ -150,6 +151,12 @@ QList<TourStep> tourSteps()
         {QStringLiteral("main-menu"), TourStep::AfterLogin, mainMenuStep},
         {QStringLiteral("windows"), TourStep::AfterLogin, windowsStep},
         {QStringLiteral("components"), TourStep::AfterLogin, componentsStep},
+        {QStringLiteral("transactions"), TourStep::AfterLogin,
+         [](TourContext &c) {
+             ShellContext &s = c.shell.context();
+             c.saved += tourAccountTransactions(QDir(c.folder), s.db, s.user, s.clock, s.programFolder);
+             return true;
+         }},
     };
 }
 
