@@ -74,13 +74,7 @@ void AccountBankWindow::loadAccountWindow(const QString &accountListFormat)
         m_context.prompter.inform(kTitle, QStringLiteral("银企直联配置读取失败！\r\n") + *error);
     GridModel &accounts = *grid();
     accounts.setFont(font());
-    accounts.beginUpdate();
-    accounts.setFormatString(accountListFormat);
-    accounts.clearToHeading();
-    for (int c = 0; c < accounts.cols(); ++c)
-        accounts.setColumnAlignment(c, Qt::AlignCenter);
-    accounts.setColumnWidth(accounts.cols() - 1, 0);
-    accounts.endUpdate();
+    prepareListGrid(accounts, accountListFormat);
     if (const auto box = LoadPayingAccounts(m_context.db, accounts, 190)) {
         m_queryButton->setEnabled(false);
         m_context.prompter.inform(kTitle, *box);

@@ -7,6 +7,17 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+void prepareListGrid(GridModel &grid, const QString &format)
+{
+    grid.beginUpdate();
+    grid.setFormatString(format);
+    grid.clearToHeading();
+    for (int c = 0; c < grid.cols(); ++c)
+        grid.setColumnAlignment(c, Qt::AlignCenter);
+    grid.setColumnWidth(grid.cols() - 1, 0);
+    grid.endUpdate();
+}
+
 std::optional<QString> LoadPayingAccounts(const Database &db, GridModel &grid, int margin)
 {
     grid.beginUpdate();

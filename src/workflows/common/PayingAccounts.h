@@ -11,6 +11,11 @@ class Clock;
 class Database;
 class GridModel;
 
+// Cuts a list grid back to its heading, as the account query windows show
+// their lists: headings from the format string, every column centred, the
+// hidden last column of width 0.
+void prepareListGrid(GridModel &grid, const QString &format);
+
 // LoadPayingAccounts: keeps only the heading row of `grid` and appends one row
 // per account in the order the database returns them: col 0 the row number,
 // cols 1 to 4 开户名称, 开户银行, 银行账号, 联行号 (Null as empty), the rest

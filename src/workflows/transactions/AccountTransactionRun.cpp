@@ -32,17 +32,6 @@ QString transactionListFormat()
                           "|<关联转账交易|<支付用途    |");
 }
 
-void prepareListGrid(GridModel &grid, const QString &format)
-{
-    grid.beginUpdate();
-    grid.setFormatString(format);
-    grid.clearToHeading();
-    for (int c = 0; c < grid.cols(); ++c)
-        grid.setColumnAlignment(c, Qt::AlignCenter);
-    grid.setColumnWidth(grid.cols() - 1, 0);
-    grid.endUpdate();
-}
-
 Money leadingAmount(const QString &text)
 {
     static const QRegularExpression number(QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)"));
@@ -120,6 +109,8 @@ void AccountTransactionRun::RunAccountQuery(const B2eChannel &channel, ExchangeL
                 const QTime t = m_clock.now().time();
                 m_texts.setInterval(label + QString::number(t.msecsSinceStartOfDay() / 1000.0, 'f', 2));
             }
+            if (m_bankRun && m_bankRun->stopRequested())
+                break;
             const AccountQueryPage page = sendPage(p);
             showPageResult(page);
             if (page.summary.returnedCount > 0)

@@ -7,6 +7,7 @@
 // the window shows them.
 #include "AccountTransactionQuery.h"
 #include "Money.h"
+#include "PayingAccounts.h"
 #include "PaymentRecords.h"
 
 #include <QDate>
@@ -44,10 +45,6 @@ enum : int {
     Count = 14,
 };
 }
-
-// Cuts a grid back to its heading with the list's manners: every column
-// centred, the hidden last column of width 0.
-void prepareListGrid(GridModel &grid, const QString &format);
 
 // The leading decimal number of a text ("12.5元" gives 12.5, "" and "abc" 0).
 Money leadingAmount(const QString &text);

@@ -221,3 +221,61 @@ TEST(AccountTransactionWindow, ARunThroughThePanelListsTheDaysBookings)
     EXPECT_FALSE(w.panel()->startButton()->isEnabled());
     EXPECT_TRUE(w.panel()->isEnabled());
 }
+
+namespace {
+// A clock whose waits pass at once and let the test act while the run waits.
+class ActingClock final : public Clock
+{
+public:
+    QDateTime now() const override { return m_now; }
+    void wait(int ms) override
+    {
+        m_now = m_now.addMSecs(ms);
+        if (duringWait)
+            duringWait();
+    }
+    std::function<void()> duringWait;
+
+private:
+    QDateTime m_now = QDateTime(QDate(2026, 12, 1), QTime(9, 0, 0));
+};
+} // namespace
+
+// Closing the window while the pages are being fetched asks whether to stop
+// after the page under way; the window stays open until the run has ended.
+TEST(AccountTransactionWindow, ClosingDuringARunStopsItAfterThePageUnderWay)
+{
+    SimulatorProcess sim({QStringLiteral("--extra"), QStringLiteral("120")});
+    QString error;
+    ASSERT_TRUE(sim.start(&error)) << error.toStdString();
+    WindowRig rig(1, sim.port());
+    ActingClock clock;
+    rig.window = std::make_unique<AccountTransactionWindow>(
+        BankWindowContext{rig.t.db(), rig.user, rig.credentials, rig.t.prompter(), clock,
+                          rig.dir.path(), [](OperatorCredentials &) {}});
+    AccountTransactionWindow &w = *rig.window;
+    w.show();
+    rig.choose(QStringLiteral("2001"));
+    rig.t.prompter().answerAll(true);
+    bool closedDuringRun = true;
+    bool asked = false;
+    clock.duringWait = [&] {
+        if (!asked) {
+            asked = true;
+            closedDuringRun = w.close();
+        }
+    };
+    w.onQueryBank();
+    w.panel()->signInButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.panel()->startButton()->isEnabled(); }, 10000));
+    w.panel()->startButton()->click();
+
+    EXPECT_FALSE(closedDuringRun);
+    EXPECT_TRUE(rig.t.prompter().texts().contains(
+        QStringLiteral("银行交易正在进行中，是否在当前查询完成后停止？")));
+    EXPECT_EQ(w.transactions()->rows(), 51); // the first page only
+    EXPECT_EQ(w.accounts()->text(1, 6), QStringLiteral("50"));
+    EXPECT_FALSE(w.runBoxes().results->toPlainText().contains(QStringLiteral("电子回单")));
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.close());
+}
