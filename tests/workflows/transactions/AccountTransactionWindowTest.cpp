@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -220,6 +221,31 @@ TEST(AccountTransactionWindow, ARunThroughThePanelListsTheDaysBookings)
     EXPECT_TRUE(w.receiptBox()->text().startsWith(QStringLiteral("EBR_745866231234_")));
     EXPECT_FALSE(w.panel()->startButton()->isEnabled());
     EXPECT_TRUE(w.panel()->isEnabled());
+
+    // "导出Excel" writes the list through the save dialog the window was given.
+    w.panel()->closeButton()->click();
+    QString suggested;
+    w.setSaveDialog([&](const QString &name, const QString &) {
+        suggested = name;
+        return std::optional<QString>(rig.dir.filePath(QStringLiteral("list.xls")));
+    });
+    w.exportButton()->click();
+    EXPECT_EQ(suggested, QStringLiteral("账户交易查询(当日)_") + serverToday().toString(QStringLiteral("yyyyMMdd")));
+    EXPECT_EQ(rig.t.prompter().texts().last(), QStringLiteral("账户交易查询表导出成功!"));
+    EXPECT_TRUE(QFile::exists(rig.dir.filePath(QStringLiteral("list.xlsx"))));
+}
+
+TEST(AccountTransactionWindow, AMissingAccountTableIsReportedAndDisablesTheQueryButton)
+{
+    WindowRig rig;
+    rig.t.exec(QStringLiteral("DROP TABLE 报销支付企业账户"));
+    AccountTransactionWindow &w = rig.open();
+    ASSERT_EQ(rig.t.prompter().texts().size(), 1);
+    EXPECT_TRUE(rig.t.prompter().texts().first().startsWith(
+        QStringLiteral("表【报销支付企业账户】没有创建！\r\n错误代号：-1 错误描述：")))
+        << rig.t.prompter().texts().first().toStdString();
+    EXPECT_FALSE(w.queryButton()->isEnabled());
+    EXPECT_TRUE(w.accounts()->isEmptyList());
 }
 
 namespace {
