@@ -70,6 +70,7 @@ protected:
     // `disablePanel` is false) the panel disabled.
     void runWithPanelDisabled(const std::function<void()> &run, bool disablePanel = true);
     void closeEvent(QCloseEvent *event) override;
+    ExchangeLog &exchangeLog() { return m_log; }
 
     BankWindowContext m_context;
 
@@ -88,7 +89,4 @@ private:
     QLabel *m_note;
     QPushButton *m_queryButton;
     QDate m_today;
-
-protected:
-    ExchangeLog &exchangeLog() { return m_log; }
 };
