@@ -400,6 +400,14 @@ LinkResult PaymentRecords::linkTransaction(const LinkedTransaction &t, const QDa
         result.outcome = LinkOutcome::AmountDiffers;
         return result;
     }
+    // A second booking for a payment already linked would hide a transfer
+    // that went out twice; the clerk must see it.
+    const QString linkedSerial = field::text(result.payment, QStringLiteral("电子回单名交易流水号"));
+    if (field::flag(result.payment, QStringLiteral("银行支付成功")) && !linkedSerial.isEmpty() &&
+        linkedSerial != t.vchnum) {
+        result.outcome = LinkOutcome::LinkedElsewhere;
+        return result;
+    }
     const qint64 id = field::integer(result.payment, QStringLiteral("ID"));
     const QString voucher = field::text(result.payment, QStringLiteral("凭证编号"));
     // The bank's own date and time of the transaction; kept as the bank wrote

@@ -159,6 +159,7 @@ enum class LinkOutcome {
     NoPayment,      // no payment carries the instruction id
     SeveralPayments,// more than one payment matches: nothing written
     AmountDiffers,  // one payment matches but its 金额 is not the booked amount: nothing written
+    LinkedElsewhere,// the payment is already linked to another serial number (booked twice?): nothing written
     Failed,         // a database error: nothing written
 };
 
@@ -229,7 +230,8 @@ public:
     // to the cent. Then the payment gets the answer code and message, the
     // bank's date, 银行支付成功 = 1, the serial number, the id as returned and
     // updatedate = now, and its voucher 报销单支付状态 "银企支付" and the bank's
-    // date. Seen again, the same rows are written again. Any other outcome
+    // date. Seen again, the same rows are written again; a payment already
+    // linked to another serial number is left as it is. Any other outcome
     // writes nothing.
     LinkResult linkTransaction(const LinkedTransaction &t, const QDateTime &now) const;
 

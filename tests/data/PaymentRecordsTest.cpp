@@ -363,9 +363,14 @@ TEST(PaymentRecords, LinkingWritesOnlyOnePaymentOfTheBookedAmountAndItsVoucherTo
          LinkOutcome::Linked, 2},
         {"seen again", QStringLiteral("1001_记-001"), QStringLiteral("100.5000"),
          LinkOutcome::Linked, 2},
+        {"a second booking of a linked payment", QStringLiteral("1001_记-001"), QStringLiteral("100.50"),
+         LinkOutcome::LinkedElsewhere, 2},
     };
     for (const Case &c : cases) {
-        const LinkResult r = records.linkTransaction(booked(c.insid, c.amount), now);
+        LinkedTransaction booking = booked(c.insid, c.amount);
+        if (c.outcome == LinkOutcome::LinkedElsewhere)
+            booking.vchnum = QStringLiteral("V0100");
+        const LinkResult r = records.linkTransaction(booking, now);
         EXPECT_EQ(r.outcome, c.outcome) << c.why << " " << r.error.toStdString();
         EXPECT_EQ(paidRows(), c.paid) << c.why;
     }

@@ -191,6 +191,12 @@ void AccountTransactionRun::FillTransactionRow(const AccountTransaction &record,
                                       Money::fromVariant(r.payment.value(QStringLiteral("金额"))).toText(),
                                       field::text(r.payment, QStringLiteral("凭证编号"))));
         break;
+    case LinkOutcome::LinkedElsewhere:
+        unlinked(true);
+        m_texts.appendResult(kCrLf + serial + QStringLiteral("未关联：报销支付已关联交易流水号【%1】（凭证编号 %2）")
+                                         .arg(field::text(r.payment, QStringLiteral("电子回单名交易流水号")),
+                                              field::text(r.payment, QStringLiteral("凭证编号"))));
+        break;
     case LinkOutcome::Failed:
         unlinked(true);
         m_texts.appendResult(kCrLf + serial + QStringLiteral("关联失败：") + r.error);
