@@ -5,6 +5,7 @@
 #include "ReviewTour.h"
 #include "Shell.h"
 #include "ShellContext.h"
+#include "TransactionsTour.h"
 #include "WindowRegistry.h"
 #include "frmLogin.h"
 
@@ -168,6 +169,12 @@ QList<TourStep> tourSteps()
              return true;
          }},
 #endif
+        {QStringLiteral("transactions"), TourStep::AfterLogin,
+         [](TourContext &c) {
+             ShellContext &s = c.shell.context();
+             c.saved += tourAccountTransactions(QDir(c.folder), s.db, s.user, s.clock, s.programFolder);
+             return true;
+         }},
     };
 }
 

@@ -76,7 +76,7 @@ std::optional<QString> writeSimulatorState(const Database &db, const QString &fi
         const QDateTime at = field::dateTime(r, QStringLiteral("上传银行日期"));
         QString vchnum = field::text(r, QStringLiteral("电子回单名交易流水号"));
         if (vchnum.isEmpty())
-            vchnum = at.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("9%1").arg(serial, 7, 10, QLatin1Char('0'));
+            vchnum = at.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("1%1").arg(serial, 7, 10, QLatin1Char('0'));
         transfers.append(QJsonObject{
             {QStringLiteral("insid"), field::text(r, QStringLiteral("银行交易指令"))},
             {QStringLiteral("trncod"), field::text(r, QStringLiteral("账户类别")) == QStringLiteral("对公")
