@@ -47,14 +47,26 @@ QString allocationFolder(const QString &programFolder)
     return QDir(programFolder).filePath(allocationFolderName());
 }
 
-std::optional<QString> prepareCopyFolder(const QString &programFolder, const QString &subfolder)
+std::optional<CopyFolderProblem> prepareCopyFolder(const QString &programFolder,
+                                                   const QString &subfolder)
 {
-    // A program folder the user may not write to is said as such, not
-    // reported later as a file that could not be found.
-    if (const auto error = makePrivateSubfolder(programFolder, subfolder))
-        return QStringLiteral("程序文件夹不可写，附件无法复制到：") +
-               QDir(programFolder).filePath(subfolder) + QStringLiteral("\r\n") + *error;
-    return std::nullopt;
+    const std::optional<QString> error = makePrivateSubfolder(programFolder, subfolder);
+    if (!error)
+        return std::nullopt;
+    const QFileInfo top(programFolder);
+    const QFileInfo sub(QDir(programFolder).filePath(subfolder));
+    CopyFolderProblem problem;
+    problem.text = *error;
+    problem.readOnly = (top.isDir() && !top.isWritable() && !sub.exists()) ||
+                       (sub.isDir() && !sub.isSymLink() && !sub.isWritable());
+    return problem;
+}
+
+QString readOnlyFolderMessage(const QString &programFolder, const QString &subfolder,
+                              const CopyFolderProblem &problem)
+{
+    return QStringLiteral("程序文件夹不可写，附件无法复制到：") +
+           QDir(programFolder).filePath(subfolder) + QStringLiteral("\r\n") + problem.text;
 }
 
 std::optional<QString> replaceCopy(const QString &programFolder, const QString &subfolder,
@@ -239,13 +251,16 @@ StoredFileCopy CopyStoredPicture(const Database &db, const QString &pictureId,
         copy.message = QStringLiteral("【报销附件图片】表中没有报销单附件数据（J图片字段为空）！");
         return copy;
     }
-    if (const auto readOnly = prepareCopyFolder(programFolder, pictureFolderName())) {
-        copy.message = *readOnly;
-        return copy;
-    }
     const QString suffix = bareFileName(field::text(r, QStringLiteral("后缀")));
     const QString name = QStringLiteral("附件.") + suffix;
     const QString path = QDir(pictureFolder(programFolder)).filePath(name);
+    if (const auto problem = prepareCopyFolder(programFolder, pictureFolderName())) {
+        copy.message = problem->readOnly
+                           ? readOnlyFolderMessage(programFolder, pictureFolderName(), *problem)
+                           : QStringLiteral("附件文件写入失败：") + path +
+                                 QStringLiteral("\r\n") + problem->text;
+        return copy;
+    }
     if (const auto failed = replaceCopy(programFolder, pictureFolderName(), name, content)) {
         copy.message =
             QStringLiteral("附件文件写入失败：") + path + QStringLiteral("\r\n") + *failed;
@@ -267,8 +282,11 @@ StoredFileCopy CopyAllocationAttachment(const Database &db, const QString &id,
         copy.message = failed;
         return copy;
     }
-    if (const auto readOnly = prepareCopyFolder(programFolder, allocationFolderName())) {
-        copy.message = *readOnly;
+    if (const auto problem = prepareCopyFolder(programFolder, allocationFolderName())) {
+        copy.message =
+            problem->readOnly
+                ? readOnlyFolderMessage(programFolder, allocationFolderName(), *problem)
+                : failed;
         return copy;
     }
     const QString path = QDir(allocationFolder(programFolder)).filePath(bare);

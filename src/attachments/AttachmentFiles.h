@@ -36,10 +36,22 @@ QString allocationFolder(const QString &programFolder); // …/附件
 QString pictureFolderName();                            // MyPictureFile
 QString allocationFolderName();                         // 附件
 
+// Why a folder for the copies cannot be used.
+struct CopyFolderProblem
+{
+    bool readOnly = false; // the program folder (or the subfolder) is not writable
+    QString text;          // the file system's words
+};
+
 // Makes the folder `subfolder` of the program's folder the user's own (0700,
-// never through a symbolic link planted in its place). The message to show
-// when it cannot be made or written to (a read-only program folder), else nothing.
-std::optional<QString> prepareCopyFolder(const QString &programFolder, const QString &subfolder);
+// never through a symbolic link planted in its place). Nothing when it is
+// ready, else why not.
+std::optional<CopyFolderProblem> prepareCopyFolder(const QString &programFolder,
+                                                   const QString &subfolder);
+// The message for a program folder the user may not write to: said as such,
+// not later as a file that could not be found.
+QString readOnlyFolderMessage(const QString &programFolder, const QString &subfolder,
+                              const CopyFolderProblem &problem);
 
 // Replaces the copy `name` in `subfolder` of the program's folder (deleted
 // first) with `content`: a file only the user can read (0600), written neither
