@@ -47,26 +47,22 @@ QString allocationFolder(const QString &programFolder)
     return QDir(programFolder).filePath(allocationFolderName());
 }
 
-std::optional<CopyFolderProblem> prepareCopyFolder(const QString &programFolder,
-                                                   const QString &subfolder)
+std::optional<QString> prepareCopyFolder(const QString &programFolder, const QString &subfolder)
 {
-    const std::optional<QString> error = makePrivateSubfolder(programFolder, subfolder);
-    if (!error)
-        return std::nullopt;
-    const QFileInfo top(programFolder);
-    const QFileInfo sub(QDir(programFolder).filePath(subfolder));
-    CopyFolderProblem problem;
-    problem.text = *error;
-    problem.readOnly = (top.isDir() && !top.isWritable() && !sub.exists()) ||
-                       (sub.isDir() && !sub.isSymLink() && !sub.isWritable());
-    return problem;
+    return makePrivateSubfolder(programFolder, subfolder);
 }
 
-QString readOnlyFolderMessage(const QString &programFolder, const QString &subfolder,
-                              const CopyFolderProblem &problem)
+std::optional<QString> readOnlyFolderMessage(const QString &programFolder, const QString &subfolder)
 {
-    return QStringLiteral("程序文件夹不可写，附件无法复制到：") +
-           QDir(programFolder).filePath(subfolder) + QStringLiteral("\r\n") + problem.text;
+    // A program folder the user may not write to is said as such, not
+    // reported later as a file that could not be found.
+    const QFileInfo folder(programFolder);
+    const QFileInfo sub(QDir(programFolder).filePath(subfolder));
+    const bool readOnly = (folder.isDir() && !folder.isWritable()) ||
+                          (sub.isDir() && !sub.isSymLink() && !sub.isWritable());
+    if (!readOnly)
+        return std::nullopt;
+    return QStringLiteral("程序文件夹不可写，附件无法复制到：") + sub.filePath();
 }
 
 std::optional<QString> replaceCopy(const QString &programFolder, const QString &subfolder,
@@ -251,16 +247,15 @@ StoredFileCopy CopyStoredPicture(const Database &db, const QString &pictureId,
         copy.message = QStringLiteral("【报销附件图片】表中没有报销单附件数据（J图片字段为空）！");
         return copy;
     }
+    if (const auto failed = prepareCopyFolder(programFolder, pictureFolderName())) {
+        copy.message = readOnlyFolderMessage(programFolder, pictureFolderName())
+                           .value_or(QStringLiteral("附件文件写入失败：") +
+                                     pictureFolder(programFolder) + QStringLiteral("\r\n") + *failed);
+        return copy;
+    }
     const QString suffix = bareFileName(field::text(r, QStringLiteral("后缀")));
     const QString name = QStringLiteral("附件.") + suffix;
     const QString path = QDir(pictureFolder(programFolder)).filePath(name);
-    if (const auto problem = prepareCopyFolder(programFolder, pictureFolderName())) {
-        copy.message = problem->readOnly
-                           ? readOnlyFolderMessage(programFolder, pictureFolderName(), *problem)
-                           : QStringLiteral("附件文件写入失败：") + path +
-                                 QStringLiteral("\r\n") + problem->text;
-        return copy;
-    }
     if (const auto failed = replaceCopy(programFolder, pictureFolderName(), name, content)) {
         copy.message =
             QStringLiteral("附件文件写入失败：") + path + QStringLiteral("\r\n") + *failed;
@@ -282,11 +277,8 @@ StoredFileCopy CopyAllocationAttachment(const Database &db, const QString &id,
         copy.message = failed;
         return copy;
     }
-    if (const auto problem = prepareCopyFolder(programFolder, allocationFolderName())) {
-        copy.message =
-            problem->readOnly
-                ? readOnlyFolderMessage(programFolder, allocationFolderName(), *problem)
-                : failed;
+    if (prepareCopyFolder(programFolder, allocationFolderName())) {
+        copy.message = readOnlyFolderMessage(programFolder, allocationFolderName()).value_or(failed);
         return copy;
     }
     const QString path = QDir(allocationFolder(programFolder)).filePath(bare);

@@ -36,22 +36,12 @@ QString allocationFolder(const QString &programFolder); // …/附件
 QString pictureFolderName();                            // MyPictureFile
 QString allocationFolderName();                         // 附件
 
-// Why a folder for the copies cannot be used.
-struct CopyFolderProblem
-{
-    bool readOnly = false; // the program folder (or the subfolder) is not writable
-    QString text;          // the file system's words
-};
-
 // Makes the folder `subfolder` of the program's folder the user's own (0700,
-// never through a symbolic link planted in its place). Nothing when it is
-// ready, else why not.
-std::optional<CopyFolderProblem> prepareCopyFolder(const QString &programFolder,
-                                                   const QString &subfolder);
-// The message for a program folder the user may not write to: said as such,
-// not later as a file that could not be found.
-QString readOnlyFolderMessage(const QString &programFolder, const QString &subfolder,
-                              const CopyFolderProblem &problem);
+// never through a symbolic link planted in its place). The error text on failure.
+std::optional<QString> prepareCopyFolder(const QString &programFolder, const QString &subfolder);
+// When the copy folder could not be prepared because the program folder (or
+// the copy folder) is read-only: the message that says so; else nothing.
+std::optional<QString> readOnlyFolderMessage(const QString &programFolder, const QString &subfolder);
 
 // Replaces the copy `name` in `subfolder` of the program's folder (deleted
 // first) with `content`: a file only the user can read (0600), written neither
