@@ -178,35 +178,6 @@ QList<PaymentRow> PaymentQuery::rows(const Database &db, QString *error) const
     return out;
 }
 
-DbStatus PaymentRecords::approve(const QList<qint64> &ids, const QString &reviewerName,
-                                 const QDateTime &now) const
-{
-    if (ids.isEmpty())
-        return {};
-    // SQL Server takes at most 2100 parameters in one statement; longer lists
-    // go in chunks inside one transaction so the approval stays all-or-nothing.
-    constexpr int chunk = 1000;
-    Transaction tx(m_db);
-    if (!tx.started())
-        return DbStatus::failure(tx.startError().value_or(QString()));
-    for (int from = 0; from < ids.size(); from += chunk) {
-        const QList<qint64> part = ids.mid(from, chunk);
-        QStringList marks;
-        QVariantList params{1, m_db.dateTime(now), reviewerName};
-        for (qint64 id : part) {
-            marks << QStringLiteral("?");
-            params << id;
-        }
-        const DbStatus s = m_db.exec(QStringLiteral("UPDATE 报销支付确认清单 SET 同意支付 = ?, "
-                                                    "审核日期 = ?, 审核人 = ? WHERE ID IN (") +
-                                         marks.join(u',') + u')',
-                                     params);
-        if (!s.ok())
-            return s;
-    }
-    return tx.commit();
-}
-
 namespace {
 // A confirmation row the bank has booked as paid.
 const QString paidCondition = QStringLiteral(
@@ -232,6 +203,46 @@ GuardedStatus failed(const QString &error)
     return GuardedStatus{DbStatus::failure(error), Refusal::None};
 }
 } // namespace
+
+GuardedStatus PaymentRecords::approve(const QList<qint64> &ids, const QString &reviewerName,
+                                      const QDateTime &now) const
+{
+    if (ids.isEmpty())
+        return {};
+    // SQL Server takes at most 2100 parameters in one statement; longer lists
+    // go in chunks inside one transaction so the approval stays all-or-nothing.
+    constexpr int chunk = 1000;
+    Transaction tx(m_db);
+    if (!tx.started())
+        return failed(tx.startError().value_or(QString()));
+    qint64 changed = 0;
+    for (int from = 0; from < ids.size(); from += chunk) {
+        const QList<qint64> part = ids.mid(from, chunk);
+        QStringList marks;
+        QVariantList params{1, m_db.dateTime(now), reviewerName};
+        for (qint64 id : part) {
+            marks << QStringLiteral("?");
+            params << id;
+        }
+        // Only rows still in review: a list read before another workstation
+        // uploaded or returned a payment must not stamp it.
+        QString error;
+        const std::optional<int> n = m_db.execCount(
+            QStringLiteral("UPDATE 报销支付确认清单 SET 同意支付 = ?, 审核日期 = ?, 审核人 = ?"
+                           " WHERE ID IN (") +
+                marks.join(u',') + QStringLiteral(") AND NOT ") + refusedCondition(PaymentGuard::NotUploaded),
+            params, &error);
+        if (!n)
+            return failed(error);
+        changed += *n;
+    }
+    if (changed != ids.size())
+        return refused(Refusal::Uploaded);
+    const DbStatus committed = tx.commit();
+    if (!committed.ok())
+        return failed(*committed.error);
+    return {};
+}
 
 GuardedStatus PaymentRecords::returnVoucher(const VoucherRef &v, const QString &reason,
                                             PaymentGuard guard) const

@@ -181,7 +181,9 @@ public:
 
     // Confirmed -> Approved, in one statement for all the given confirmation
     // rows: 同意支付 = 1, 审核日期 = now, 审核人 = the reviewer's 姓名.
-    DbStatus approve(const QList<qint64> &confirmationIds, const QString &reviewerName,
+    // Refused (Uploaded), changing nothing, when one of them is no longer in
+    // review: returned, uploaded or paid since the list was read.
+    GuardedStatus approve(const QList<qint64> &confirmationIds, const QString &reviewerName,
                      const QDateTime &now) const;
 
     // Returns the voucher to the state before finance confirmed it, with the

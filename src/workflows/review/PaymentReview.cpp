@@ -213,12 +213,18 @@ PaymentReview::ApproveResult PaymentReview::approve(const GridModel &grid) const
                                            kCrLf + kCrLf +
                                            QStringLiteral("您确定同意支付已勾选报销单吗？")))
         return ApproveResult::Nothing;
-    const DbStatus s = PaymentRecords(m_db).approve(ids, m_user.姓名, m_clock.now());
-    if (!s.ok()) {
+    const GuardedStatus s = PaymentRecords(m_db).approve(ids, m_user.姓名, m_clock.now());
+    if (!s.db.ok()) {
         m_prompter.inform(kSystemPrompt, QStringLiteral("报销支付清单审核失败！") + kCrLf +
                                              QStringLiteral("错误代码：") + kDbErrorNumber +
-                                             QStringLiteral("，错误描述：") + *s.error);
+                                             QStringLiteral("，错误描述：") + *s.db.error);
         return ApproveResult::Failed;
+    }
+    if (s.refusal != Refusal::None) {
+        m_prompter.inform(kSystemPrompt,
+                          QStringLiteral("已勾选的报销单中有已被其他用户退回或已上传银行的记录，") +
+                              QStringLiteral("本次未做任何修改，请重新查询后再审核！"));
+        return ApproveResult::Refused;
     }
     m_prompter.inform(kSystemPrompt, QStringLiteral("本次报销单支付审核完成！"));
     return ApproveResult::Approved;

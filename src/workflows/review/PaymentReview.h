@@ -89,6 +89,7 @@ public:
         Nothing,  // empty list, nothing ticked or the user said No
         Approved, // stored; the window lists again
         Failed,   // the database refused; nothing was stored, the list stays
+        Refused,  // a ticked payment moved on meanwhile (told); nothing stored, list again
     };
     // "同意支付": asks with the number of ticked rows, then approves all of
     // them in one go with one review date and the reviewer's name.

@@ -140,7 +140,9 @@ void ReviewWindow::beforeDetailOpens()
 
 void ReviewWindow::onApproveClicked()
 {
-    if (m_review.approve(*m_frame->grid()) == PaymentReview::ApproveResult::Approved)
+    const PaymentReview::ApproveResult result = m_review.approve(*m_frame->grid());
+    if (result == PaymentReview::ApproveResult::Approved ||
+        result == PaymentReview::ApproveResult::Refused)
         m_frame->listButtonAction();
 }
 

@@ -321,6 +321,23 @@ TEST_F(ReviewTest, ApprovalAsksNothingWithoutTicksAndStoresNothingOnNo)
               0);
 }
 
+// A list read before another workstation uploaded one of its payments: the
+// approval must not stamp the uploaded payment, nor half of the others.
+TEST_F(ReviewTest, ApprovalFromAStaleListStoresNothing)
+{
+    f.addStandardPayments();
+    ASSERT_FALSE(review.list(grid, defaults()).has_value());
+    marks::selectAll(grid, true, [](int) { return true; });
+    f.tdb.exec(QStringLiteral("UPDATE 报销支付确认清单 SET 上传银行日期 = '2026-12-01 09:00:00',"
+                              " 银行交易指令 = '1001_JZ-10' WHERE 凭证编号 = 'JZ-10'"));
+    f.tdb.prompter().answer({true});
+    EXPECT_EQ(review.approve(grid), PaymentReview::ApproveResult::Refused);
+    ASSERT_EQ(f.tdb.prompter().prompts.size(), 2);
+    EXPECT_TRUE(f.tdb.prompter().prompts.at(1).text.contains(QStringLiteral("本次未做任何修改")));
+    EXPECT_EQ(f.tdb.count(QStringLiteral("报销支付确认清单"), QStringLiteral("审核人 = '王建国'")),
+              0);
+}
+
 TEST_F(ReviewTest, ApprovalThatTheDatabaseRefusesStoresNothing)
 {
     f.addStandardPayments();
