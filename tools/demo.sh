@@ -20,7 +20,9 @@ sim_out="$demo/frontend-sim.out"
 rm -f "$demo/frontend-sim-state.json"
 "$build/tools/mkdemo/tarvessa-mkdemo" "$db" --sim-state "$demo/frontend-sim-state.json"
 
-# The bank front-end simulator on a free loopback port.
+# The bank front-end simulator on a free loopback port. Its output file exists
+# before the loop below reads it (the background shell may not have opened it yet).
+: >"$sim_out"
 "$build/tools/frontend-sim/frontend-sim" --port 0 --state "$demo/frontend-sim-state.json" >"$sim_out" 2>"$demo/frontend-sim.err" &
 sim_pid=$!
 trap 'kill "$sim_pid" 2>/dev/null || true; wait "$sim_pid" 2>/dev/null || true' EXIT
