@@ -35,9 +35,16 @@ void MdiWorkspace::loadPicture()
     // Read again only when the file changed since the last resize.
     if (file == m_loadedFile && info.lastModified() == m_loadedStamp && info.size() == m_loadedSize)
         return;
-    QImageReader reader(file);
-    reader.setDecideFormatFromContent(true);
-    m_picture = reader.read(); // unreadable: a null image, the workspace colour stays
+    // Read as the bitmap its name says it is, without probing every image
+    // format first; only a file that is no bitmap is recognised by content.
+    QImageReader reader(file, "bmp");
+    m_picture = reader.read();
+    if (m_picture.isNull()) {
+        QImageReader any(file);
+        any.setDecideFormatFromContent(true);
+        m_picture = any.read(); // unreadable: a null image, the workspace colour stays
+    }
+    m_scaled = QPixmap();
     m_loadedFile = file;
     m_loadedStamp = info.lastModified();
     m_loadedSize = info.size();
@@ -50,13 +57,28 @@ void MdiWorkspace::paintBackground()
         setBackground(palette().brush(QPalette::Dark)); // the workspace colour
         return;
     }
-    setBackground(QBrush(QPixmap::fromImage(
-        m_picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation))));
+    // Scaled once per size: resizes that end at the same size reuse it.
+    if (m_scaled.isNull() || m_scaled.size() != size) {
+        m_scaled = QPixmap::fromImage(
+            m_picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        setBackground(QBrush(m_scaled));
+    }
 }
 
 void MdiWorkspace::resizeEvent(QResizeEvent *event)
 {
     QMdiArea::resizeEvent(event);
+    // A hidden frame is resized several times while it is set up; the picture
+    // is read and scaled when it is shown, at its final size.
+    if (!isVisible())
+        return;
+    loadPicture();
+    paintBackground();
+}
+
+void MdiWorkspace::showEvent(QShowEvent *event)
+{
+    QMdiArea::showEvent(event);
     loadPicture();
     paintBackground();
 }

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QImage>
 #include <QMdiArea>
+#include <QPixmap>
 
 class MdiWorkspace : public QMdiArea
 {
@@ -20,6 +21,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void loadPicture();
@@ -27,6 +29,7 @@ private:
 
     QString m_folder;
     QImage m_picture;
+    QPixmap m_scaled; // the picture at the workspace's size
     QString m_loadedFile;
     QDateTime m_loadedStamp;
     qint64 m_loadedSize = -1;

@@ -8,6 +8,7 @@
 #include "BankSettings.h"
 #include "Clock.h"
 #include "Database.h"
+#include "FirstPaintExit.h"
 #include "MessageBoxPrompter.h"
 #include "ProgramEnd.h"
 #include "ProgramFolder.h"
@@ -70,6 +71,7 @@ int main(int argc, char **argv)
         db,         user,    credentials,           prompter,        clock,
         programEnd, windows, ShellSettings::load(), programFolder(), programName()};
     Shell shell(context);
+    exitAfterFirstPaintWhenAsked(shell);
 
     const QString commandLine = commandLineText(QApplication::arguments().mid(1));
     QTimer::singleShot(0, &shell, [&] {

@@ -134,3 +134,7 @@ bool isNull(const QSqlRecord &r, const QString &name);
 // A date-time read from either database: QDateTime values, or the texts
 // SQLite stores ("yyyy-MM-dd HH:mm:ss", ISO with "T", a bare date).
 QDateTime dateTimeFromVariant(const QVariant &v);
+// The calendar day of a date-time read from either database, "yyyy-MM-dd",
+// taken from the stored wall-clock text without any time-zone conversion
+// (lists show several per row); empty for Null or an unreadable value.
+QString dayText(const QVariant &v);

@@ -1,5 +1,6 @@
 #include "PaymentRecords.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -78,7 +79,63 @@ PaymentRow readPaymentRow(const Value &v)
     return p;
 }
 
+// The select expression of every column of the row set, by name.
+const QHash<QString, QString> &columnExpressions()
+{
+    static const QHash<QString, QString> expressions = [] {
+        QHash<QString, QString> e;
+        for (const QString &name : columnNames())
+            e.insert(name, QString());
+        const QString select = PaymentQuery::selectColumns().mid(int(qstrlen("SELECT ")));
+        for (const QString &part : select.split(u',')) {
+            const QString expr = part.trimmed();
+            const qsizetype as = expr.indexOf(QStringLiteral(" AS "));
+            const QString name = as >= 0 ? expr.mid(as + 4) : expr.mid(expr.indexOf(u'.') + 1);
+            e.insert(name, expr);
+        }
+        return e;
+    }();
+    return expressions;
+}
+
 } // namespace
+
+QVariant PaymentFields::value(int i) const
+{
+    return m_query.value(i);
+}
+
+bool PaymentFields::isNull(int i) const
+{
+    return m_query.isNull(i);
+}
+
+QString PaymentFields::text(int i) const
+{
+    const QVariant x = m_query.value(i);
+    return x.isNull() ? QString() : x.toString();
+}
+
+bool PaymentFields::flag(int i) const
+{
+    const QVariant x = m_query.value(i);
+    return !x.isNull() && (x.typeId() == QMetaType::Bool ? x.toBool() : x.toLongLong() != 0);
+}
+
+qint64 PaymentFields::integer(int i) const
+{
+    return m_query.value(i).toLongLong();
+}
+
+Money PaymentFields::amount(int i) const
+{
+    return Money::fromVariant(m_query.value(i));
+}
+
+QString PaymentFields::day(int i) const
+{
+    return dayText(m_query.value(i));
+}
 
 PaymentRow PaymentRow::fromRecord(const QSqlRecord &r)
 {
@@ -146,6 +203,35 @@ QString PaymentQuery::sql() const
     if (!m_orderBy.isEmpty())
         s += QStringLiteral(" ORDER BY ") + m_orderBy;
     return s;
+}
+
+bool PaymentQuery::isColumn(const QString &column)
+{
+    return !columnExpressions().value(column).isEmpty();
+}
+
+QString PaymentQuery::sql(const QStringList &columns) const
+{
+    QStringList select;
+    for (const QString &c : columns) {
+        Q_ASSERT_X(isColumn(c), "PaymentQuery::sql", "not a column of the payment row set");
+        select << columnExpressions().value(c);
+    }
+    QString s = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + fromClause() +
+                whereClause();
+    if (!m_orderBy.isEmpty())
+        s += QStringLiteral(" ORDER BY ") + m_orderBy;
+    return s;
+}
+
+DbStatus PaymentQuery::forEachRow(const Database &db, const QStringList &columns,
+                                  const std::function<void(const PaymentFields &)> &row) const
+{
+    for (const QString &c : columns)
+        if (!isColumn(c))
+            return DbStatus::failure(QStringLiteral("没有这一列：") + c);
+    return db.forEachRow(sql(columns), m_params,
+                         [&row](const QSqlQuery &q) { row(PaymentFields(q)); });
 }
 
 QString PaymentQuery::countSql() const

@@ -1,0 +1,209 @@
+// The list grid stores its cells compactly and fits its columns with a cheap
+// bound first; neither may change what a list shows. These tests hold both
+// against the plain ways: every cell read back as written, and every column
+// exactly as wide as shaping each text would make it.
+#include "GridModel.h"
+#include "TempDatabase.h"
+#include "TextWidthBound.h"
+#include "Twips.h"
+
+#include <QApplication>
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+
+namespace {
+
+QFont listFont()
+{
+    QFont::insertSubstitution(QStringLiteral("微软雅黑"), QStringLiteral("Noto Sans CJK SC"));
+    return QFont(QStringLiteral("微软雅黑"), 9);
+}
+
+// Texts as the lists hold them: every text column of the demo company, and
+// made-up ones of the same kinds (names, numbers, dates, amounts, addresses,
+// long memos), with Latin pairs that kern wider and characters that only
+// shaping can measure.
+QStringList realisticTexts()
+{
+    QStringList texts;
+    TempDatabase demo(TempDatabase::DemoData);
+    const char *const queries[] = {
+        "SELECT * FROM 报销单表", "SELECT * FROM 报销支付确认清单", "SELECT * FROM 报销银行账户表",
+        "SELECT * FROM 职能部门new", "SELECT * FROM 员工档案", "SELECT * FROM 报销单明细"};
+    for (const char *q : queries) {
+        const DbRows rows = demo.db().query(QString::fromUtf8(q));
+        EXPECT_TRUE(rows.ok()) << q;
+        for (const QSqlRecord &r : rows.rows)
+            for (int c = 0; c < r.count(); ++c)
+                if (!r.isNull(c) && r.value(c).typeId() != QMetaType::QByteArray)
+                    texts << r.value(c).toString();
+    }
+    const QStringList family{QStringLiteral("张"), QStringLiteral("王"), QStringLiteral("欧阳"),
+                             QStringLiteral("李")};
+    const QStringList given{QStringLiteral("丽华"), QStringLiteral("伟"), QStringLiteral("晓燕"),
+                            QStringLiteral("建军")};
+    QRandomGenerator random(20261213);
+    for (int i = 0; i < 400; ++i) {
+        const QString n = QString::number(random.bounded(1, 999999));
+        texts << family.at(i % 4) + given.at((i / 4) % 4) << QStringLiteral("记-") + n
+              << QStringLiteral("6217%1").arg(random.bounded(100000000), 15, 10, QLatin1Char('0'))
+              << QStringLiteral("%1.%2").arg(random.bounded(1000000)).arg(i % 100, 2, 10, QLatin1Char('0'))
+              << QStringLiteral("2026-%1-%2 成功").arg(1 + i % 12, 2, 10, QLatin1Char('0'))
+                     .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
+              << QStringLiteral("示例市西湖区文三路%1号（B座）").arg(n)
+              << QStringLiteral("E0000123_%1 B001 交易成功").arg(n) << QString::number(i + 1);
+    }
+    texts << QStringLiteral("√") << QStringLiteral("详细") << QStringLiteral("对私")
+          << QStringLiteral("翠湖花园上月绿化养护费，含草坪修剪、补植及病虫害防治，合同编号 HT-2026-0087（第2期）")
+          << QStringLiteral("(j) f) fV /j \\j [j] {j} gj") << QStringLiteral("Office fee f/T")
+          << QStringLiteral("tab\there") << QStringLiteral("e\u0301cole") << QStringLiteral("𠀀𠀁")
+          << QStringLiteral("עברית") << QStringLiteral("ไทย") << QStringLiteral("  ")
+          << QStringLiteral("a") << QString();
+    return texts;
+}
+
+TEST(ColumnFit, WidthsEqualExactShapingOverRealisticTexts)
+{
+    const QStringList texts = realisticTexts();
+    ASSERT_GT(texts.size(), 3000);
+    const QFont font = listFont();
+
+    // The bound never falls below the exact width (before rounding nothing
+    // could then be skipped wrongly).
+    const TextWidthBound bound(font);
+    for (const QString &t : texts) {
+        if (const auto b = bound.upperBound(t)) {
+            EXPECT_GE(qRound(*b), bound.exactWidth(t)) << t.toStdString();
+        }
+    }
+
+    // Columns of different texts in different orders: ascending length (every
+    // row widens), descending (almost nothing is shaped), and as they come.
+    const int cols = 3, margin = 90;
+    GridModel grid(cols);
+    grid.setFont(font);
+    QList<int> expected(cols, GridModel::DefaultColumnWidth);
+    QStringList ascending = texts;
+    std::sort(ascending.begin(), ascending.end(),
+              [](const QString &a, const QString &b) { return a.size() < b.size(); });
+    grid.beginUpdate();
+    for (int i = 0; i < texts.size(); ++i) {
+        const int r = grid.addRow();
+        const QString row[cols] = {texts.at(i), ascending.at(i), ascending.at(texts.size() - 1 - i)};
+        for (int c = 0; c < cols; ++c) {
+            grid.setText(r, c, row[c]);
+            expected[c] = qMax(expected.at(c),
+                               twips::fromPx(QFontMetrics(font).horizontalAdvance(row[c])) + margin);
+        }
+        grid.fitColumnsToRow(r, cols - 1, margin);
+        for (int c = 0; c < cols; ++c)
+            ASSERT_EQ(grid.columnWidth(c), expected.at(c))
+                << "row " << r << " column " << c << " " << row[c].toStdString();
+    }
+    grid.endUpdate();
+}
+
+TEST(ColumnFit, LeavesLaterColumnsAndNeverShrinks)
+{
+    GridModel grid(3);
+    grid.setFont(listFont());
+    grid.setColumnWidth(0, 5000);
+    grid.setColumnWidth(2, 0); // a hidden identifier column
+    const int r = grid.addRow();
+    grid.setText(r, 0, QStringLiteral("1"));
+    grid.setText(r, 1, QStringLiteral("示例市经济开发区工业大道36号"));
+    grid.setText(r, 2, QStringLiteral("翠湖花园上月绿化养护费"));
+    grid.fitColumnsToRow(r, 1);
+    EXPECT_EQ(grid.columnWidth(0), 5000);
+    EXPECT_EQ(grid.columnWidth(1), grid.textWidth(grid.text(r, 1)) + 90);
+    EXPECT_EQ(grid.columnWidth(2), 0);
+}
+
+// The plain storage the grid's cells are held against: one record per cell.
+struct PlainCell
+{
+    QString text;
+    QColor color;
+    std::optional<Qt::Alignment> alignment;
+    QImage picture;
+    QVariant data;
+};
+
+TEST(GridStorage, ReadsBackEveryCellAsThePlainStorageWould)
+{
+    // A random mix of what lists do: rows filled column by column, marks and
+    // colours set on earlier rows, the grid cut back, columns added and removed.
+    QRandomGenerator random(7);
+    GridModel grid(4);
+    QList<QList<PlainCell>> plain(1, QList<PlainCell>(4));
+    int cols = 4;
+    const QColor colors[] = {QColor(255, 0, 0), QColor(0, 0, 255), QColor(0, 0, 0), QColor()};
+    const QStringList words{QStringLiteral("√"), QString(), QStringLiteral("详细"),
+                            QStringLiteral("2026-11-21成功"), QStringLiteral("示例市绿源园林绿化有限公司"),
+                            QStringLiteral("B001 交易成功"), QStringLiteral("12800.00")};
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    auto check = [&](int step) {
+        ASSERT_EQ(grid.rows(), plain.size()) << step;
+        ASSERT_EQ(grid.cols(), cols) << step;
+        for (int r = 0; r < grid.rows(); ++r) {
+            for (int c = 0; c < cols; ++c) {
+                const PlainCell &p = plain.at(r).at(c);
+                ASSERT_EQ(grid.text(r, c), p.text) << step << " " << r << "," << c;
+                ASSERT_EQ(grid.textColor(r, c), p.color.isValid() ? p.color : QColor(0, 0, 0))
+                    << step << " " << r << "," << c;
+                ASSERT_EQ(grid.alignment(r, c),
+                          p.alignment.value_or(Qt::AlignLeft | Qt::AlignVCenter));
+                ASSERT_EQ(grid.picture(r, c), p.picture);
+                ASSERT_EQ(grid.cellData(r, c), p.data);
+            }
+        }
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const int op = random.bounded(100);
+        const int r = random.bounded(int(plain.size()));
+        const int c = cols ? random.bounded(cols) : 0;
+        if (op < 30) {
+            const int n = grid.addRow();
+            plain.append(QList<PlainCell>(cols));
+            for (int k = 0; k < cols; ++k) {
+                const QString w = words.at(random.bounded(int(words.size())));
+                grid.setText(n, k, w);
+                plain[n][k].text = w;
+            }
+        } else if (op < 55 && cols) {
+            const QString w = words.at(random.bounded(int(words.size()))) + QString::number(step);
+            grid.setText(r, c, w);
+            plain[r][c].text = w;
+        } else if (op < 75 && cols) {
+            const QColor color = colors[random.bounded(4)];
+            grid.setTextColor(r, c, color);
+            plain[r][c].color = color;
+        } else if (op < 80 && cols) {
+            grid.setCellAlignment(r, c, Qt::AlignRight);
+            plain[r][c].alignment = Qt::AlignRight | Qt::AlignVCenter;
+        } else if (op < 84 && cols) {
+            grid.setPicture(r, c, picture);
+            plain[r][c].picture = picture;
+            grid.setCellData(r, c, step);
+            plain[r][c].data = step;
+        } else if (op < 90) {
+            const int n = 1 + random.bounded(int(plain.size()));
+            grid.setRows(n);
+            plain.resize(n, QList<PlainCell>(cols));
+        } else if (op < 93) {
+            cols = random.bounded(2, 7);
+            grid.setCols(cols);
+            for (auto &row : plain)
+                row.resize(cols);
+        } else if (op < 96) {
+            grid.beginUpdate();
+            grid.endUpdate();
+        }
+        check(step);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+} // namespace
