@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -71,11 +72,23 @@ TEST(ColumnFit, WidthsEqualExactShapingOverRealisticTexts)
     // The bound never falls below the exact width (before rounding nothing
     // could then be skipped wrongly).
     const TextWidthBound bound(font);
+    // And it is tight for the texts lists are made of (numbers, dates,
+    // Chinese): otherwise every row would be shaped again.
+    const QRegularExpression numbersAndChinese(
+        QStringLiteral("^[0-9.:/,_ +()#%*\\-\\x{3000}-\\x{303f}\\x{4e00}-\\x{9fff}\\x{ff01}-\\x{ff60}]+$"));
+    int plain = 0, tight = 0;
     for (const QString &t : texts) {
-        if (const auto b = bound.upperBound(t)) {
+        const auto b = bound.upperBound(t);
+        if (b) {
             EXPECT_GE(qRound(*b), bound.exactWidth(t)) << t.toStdString();
         }
+        if (numbersAndChinese.match(t).hasMatch()) {
+            ++plain;
+            tight += b && qRound(*b) == bound.exactWidth(t);
+        }
     }
+    EXPECT_GT(plain, 1000);
+    EXPECT_GE(tight, plain * 9 / 10);
 
     // Columns of different texts in different orders: ascending length (every
     // row widens), descending (almost nothing is shaped), and as they come.
