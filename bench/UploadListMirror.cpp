@@ -84,7 +84,14 @@ std::optional<ListError> UploadListMirror::runListQuery()
     g.beginUpdate();
     g.clearToHeading();
     const QString blank;
+    int read = 0;
     const DbStatus s = uploadQuery(m_db).forEachRow(m_db, columns(), [&](const PaymentFields &f) {
+        if (stage == Stage::Read) {
+            for (int i = 0; i < columns().size(); ++i)
+                f.text(i);
+            ++read;
+            return;
+        }
         const int n = g.addRow();
         g.setText(n, 0, QString::number(n));
         g.setText(n, 1, blank);
@@ -110,9 +117,10 @@ std::optional<ListError> UploadListMirror::runListQuery()
         g.setText(n, 17, f.text(F银行交易指令));
         g.setText(n, 18, QString::number(f.integer(F支付清单ID)));
         g.setText(n, 19, QString::number(f.integer(F报销单ID)));
-        m_frame.FitColumnsToRow(n, 14);
+        if (stage == Stage::All)
+            m_frame.FitColumnsToRow(n, 14);
     });
-    m_rows = g.rows() - 1;
+    m_rows = stage == Stage::Read ? read : g.rows() - 1;
     g.endUpdate();
     if (!s.ok())
         return ListError{QString(), *s.error};

@@ -32,6 +32,11 @@ public:
 
     int listedRows() const { return m_rows; }
 
+    // How much of the list to do, to see where the time goes: only read the
+    // rows, fill the grid without fitting, or everything.
+    enum class Stage { Read, Fill, All };
+    Stage stage = Stage::All;
+
 private:
     VoucherListFrame &m_frame;
     Database &m_db;

@@ -1,6 +1,6 @@
 // The yardstick of the start-up benchmark: a bare Qt Widgets program that
 // opens the same SQLite database and shows a main window with one Chinese menu
-// entry, ending after its first paint.
+// entry, ending right after its first paint as Tarvessa does when measured.
 //   bench_bare_window <database file>
 #include <QApplication>
 #include <QEvent>
@@ -9,6 +9,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTimer>
+#include <cstdlib>
 
 namespace {
 class ExitAfterPaint : public QObject
@@ -17,7 +18,7 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Paint)
-            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+            QTimer::singleShot(0, qApp, [] { std::_Exit(0); });
         return QObject::eventFilter(watched, event);
     }
 };

@@ -1,7 +1,7 @@
 // The payment upload list against the bare query: 20,000 and 100,000 payments
 // (or the sizes given), from the list button to the painted grid, against the
 // same query through SQLite's C API on the same file. Target: at most 2x.
-//   bench_list [--rounds N] [rows ...]
+//   bench_list [--rounds N] [--parts] [rows ...]   (--parts: where the time goes)
 #include "BenchSupport.h"
 #include "ListWindow.h"
 
@@ -57,6 +57,7 @@ int main(int argc, char **argv)
         rounds = qMax(1, args.at(i + 1).toInt());
         args.remove(i, 2);
     }
+    const bool parts = args.removeAll(QStringLiteral("--parts")) > 0;
     QTextStream out(stdout);
     out << "Payment upload list (20 columns, FitColumnsToRow after each row), list button to "
            "painted grid,\nagainst the bare query through SQLite's C API; median of "
@@ -91,6 +92,23 @@ int main(int argc, char **argv)
                      }});
         const double bare = bench::median(times.at(0));
         const double list = bench::median(times.at(1));
+        if (parts) {
+            // Where the list's time goes: reading the rows, filling the grid, fitting.
+            using Stage = UploadListMirror::Stage;
+            for (Stage stage : {Stage::Read, Stage::Fill}) {
+                window.mirror->stage = stage;
+                QList<double> t;
+                for (int r = 0; r < rounds; ++r) {
+                    QElapsedTimer timer;
+                    timer.start();
+                    window.list();
+                    t << double(timer.nsecsElapsed()) / 1e6;
+                }
+                out << (stage == Stage::Read ? "  read only ms: " : "  read and fill, no fit ms: ")
+                    << bench::median(t) << '\n';
+            }
+            window.mirror->stage = Stage::All;
+        }
         out << bench::tableLine({QString::number(listRows), QString::number(bare, 'f', 1),
                                  QString::number(list, 'f', 1),
                                  QString::number(list / bare, 'f', 2) + u'x'},

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTimer>
+#include <cstdlib>
 
 namespace {
 class ExitAfterPaint : public QObject
@@ -14,9 +15,10 @@ public:
     using QObject::QObject;
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        // The frame's children paint in the same pass; the program ends after it.
+        // The frame's children paint in the same pass; the program ends right
+        // after it, without tearing down (start-up is what is measured).
         if (event->type() == QEvent::Paint)
-            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+            QTimer::singleShot(0, qApp, [] { std::_Exit(0); });
         return QObject::eventFilter(watched, event);
     }
 };

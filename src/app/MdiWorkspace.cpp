@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPixmap>
+#include <QTimer>
 
 MdiWorkspace::MdiWorkspace(QString programFolder, QWidget *parent)
     : QMdiArea(parent), m_folder(std::move(programFolder))
@@ -69,16 +70,32 @@ void MdiWorkspace::resizeEvent(QResizeEvent *event)
 {
     QMdiArea::resizeEvent(event);
     // A hidden frame is resized several times while it is set up; the picture
-    // is read and scaled when it is shown, at its final size.
-    if (!isVisible())
-        return;
-    loadPicture();
-    paintBackground();
+    // is read and scaled once it is shown, at its final size.
+    if (isVisible() && !m_beforeFirstPaint)
+        showPicture();
 }
 
 void MdiWorkspace::showEvent(QShowEvent *event)
 {
     QMdiArea::showEvent(event);
+    if (!m_beforeFirstPaint)
+        showPicture();
+}
+
+bool MdiWorkspace::viewportEvent(QEvent *event)
+{
+    // As the frame always did, the empty area shows the workspace colour
+    // until the picture is painted: the frame appears without waiting for
+    // the picture, which follows right after the first paint.
+    if (event->type() == QEvent::Paint && m_beforeFirstPaint) {
+        m_beforeFirstPaint = false;
+        QTimer::singleShot(0, this, &MdiWorkspace::showPicture);
+    }
+    return QMdiArea::viewportEvent(event);
+}
+
+void MdiWorkspace::showPicture()
+{
     loadPicture();
     paintBackground();
 }

@@ -61,7 +61,8 @@ const char16_t probeChars[] = u"0123456789-.:/,_ +()#%*记中号银行张，。�
 } // namespace
 
 TextWidthBound::TextWidthBound(const QFont &font)
-    : m_font(font), m_metrics(font), m_metricsF(font), m_advances(0x10000, -1.0f)
+    : m_font(font), m_metrics(font), m_metricsF(font), m_advances(0x10000, -1.0f),
+      m_asciiPairs(128 * 128, -1.0f)
 {
     m_slack = m_metricsF.horizontalAdvance(QString(QChar(u'中'))) / 2;
 }
@@ -83,6 +84,17 @@ qreal TextWidthBound::advance(char16_t c) const
     if (a < 0)
         a = float(m_metricsF.horizontalAdvance(QString(QChar(c))));
     return a;
+}
+
+qreal TextWidthBound::asciiPairGain(char16_t a, char16_t b) const
+{
+    float &gain = m_asciiPairs[size_t(a) * 128 + b];
+    if (gain < 0) {
+        const QChar pair[2] = {QChar(a), QChar(b)};
+        const qreal both = m_metricsF.horizontalAdvance(QString(pair, 2));
+        gain = float(qMax<qreal>(0, both - advance(a) - advance(b)));
+    }
+    return gain;
 }
 
 bool TextWidthBound::checkedPairsFree() const
@@ -107,19 +119,25 @@ std::optional<qreal> TextWidthBound::upperBound(QStringView text) const
 {
     const auto &table = classes();
     qreal sum = 0;
-    int uncheckedPairs = 0;
-    CharClass previous = Unsupported;
+    int uncheckedPairs = 0, checkedPairs = 0;
+    char16_t previous = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         const CharClass k = table[c];
         if (k == Unsupported)
             return std::nullopt;
         sum += advance(c);
-        if (i > 0 && !(checked(previous) && checked(k)))
-            ++uncheckedPairs;
-        previous = k;
+        if (i > 0) {
+            if (previous < 0x80 && c < 0x80)
+                sum += asciiPairGain(previous, c);
+            else if (checked(table[previous]) && checked(k))
+                ++checkedPairs;
+            else
+                ++uncheckedPairs;
+        }
+        previous = c;
     }
-    if (text.size() > 1 && uncheckedPairs < text.size() - 1 && !checkedPairsFree())
-        uncheckedPairs = int(text.size() - 1);
+    if (checkedPairs > 0 && !checkedPairsFree())
+        uncheckedPairs += checkedPairs;
     return sum + uncheckedPairs * m_slack;
 }

@@ -4,10 +4,11 @@
 //
 // The bound adds up the advances of the single characters (each shaped once
 // and cached, fractional as the shaping gives them) and allows for kerning
-// between neighbours: nothing between characters of the classes the font was
-// probed for (digits and the signs that go with them, CJK ideographs and
-// full-width forms), when a probe of those pairs found no pair wider than its
-// two characters; half an em for every other pair. Characters that shaping
+// between neighbours: for two ASCII characters what that pair gains when
+// shaped (measured once per pair); nothing between characters of the classes
+// the font was probed for (digits and the signs that go with them, CJK
+// ideographs and full-width forms), when a probe of those pairs found no pair
+// wider than its two characters; half an em for every other pair. Characters that shaping
 // treats in context (controls, combining marks, complex scripts, surrogate
 // pairs) get no bound: their texts are shaped exactly.
 #include <QFont>
@@ -37,6 +38,8 @@ public:
 
 private:
     qreal advance(char16_t c) const;
+    // How much wider two ASCII characters are shaped together than apart (0 at least).
+    qreal asciiPairGain(char16_t a, char16_t b) const;
 
     QFont m_font;
     QFontMetrics m_metrics;
@@ -44,4 +47,5 @@ private:
     qreal m_slack;                          // allowed per unchecked pair of neighbours
     mutable std::vector<float> m_advances;  // per UTF-16 unit; negative: not measured yet
     mutable std::optional<bool> m_pairsFree;
+    mutable std::vector<float> m_asciiPairs; // 128 × 128; negative: not measured yet
 };

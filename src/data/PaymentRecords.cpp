@@ -102,39 +102,38 @@ const QHash<QString, QString> &columnExpressions()
 
 QVariant PaymentFields::value(int i) const
 {
-    return m_query.value(i);
+    return m_row.value(i);
 }
 
 bool PaymentFields::isNull(int i) const
 {
-    return m_query.isNull(i);
+    return m_row.isNull(i);
 }
 
 QString PaymentFields::text(int i) const
 {
-    const QVariant x = m_query.value(i);
-    return x.isNull() ? QString() : x.toString();
+    return m_row.text(i);
 }
 
 bool PaymentFields::flag(int i) const
 {
-    const QVariant x = m_query.value(i);
+    const QVariant x = m_row.value(i);
     return !x.isNull() && (x.typeId() == QMetaType::Bool ? x.toBool() : x.toLongLong() != 0);
 }
 
 qint64 PaymentFields::integer(int i) const
 {
-    return m_query.value(i).toLongLong();
+    return m_row.value(i).toLongLong();
 }
 
 Money PaymentFields::amount(int i) const
 {
-    return Money::fromVariant(m_query.value(i));
+    return Money::fromVariant(m_row.value(i));
 }
 
 QString PaymentFields::day(int i) const
 {
-    return dayText(m_query.value(i));
+    return dayText(m_row.value(i));
 }
 
 PaymentRow PaymentRow::fromRecord(const QSqlRecord &r)
@@ -230,8 +229,8 @@ DbStatus PaymentQuery::forEachRow(const Database &db, const QStringList &columns
     for (const QString &c : columns)
         if (!isColumn(c))
             return DbStatus::failure(QStringLiteral("没有这一列：") + c);
-    return db.forEachRow(sql(columns), m_params,
-                         [&row](const QSqlQuery &q) { row(PaymentFields(q)); });
+    return db.streamRows(sql(columns), m_params,
+                         [&row](const DbRow &r) { row(PaymentFields(r)); });
 }
 
 QString PaymentQuery::countSql() const

@@ -59,7 +59,7 @@ class QSqlQuery;
 class PaymentFields
 {
 public:
-    explicit PaymentFields(const QSqlQuery &query) : m_query(query) {}
+    explicit PaymentFields(const DbRow &row) : m_row(row) {}
 
     QVariant value(int i) const;
     bool isNull(int i) const;
@@ -76,7 +76,7 @@ public:
     QString day(int i) const;
 
 private:
-    const QSqlQuery &m_query;
+    const DbRow &m_row;
 };
 
 // Builds a list query on the payment row set: vouchers inner-joined with their
