@@ -3,6 +3,7 @@
 // against the plain ways: every cell read back as written, and every column
 // exactly as wide as shaping each text would make it.
 #include "GridModel.h"
+#include "PaymentRecords.h"
 #include "TempDatabase.h"
 #include "TextWidthBound.h"
 #include "Twips.h"
@@ -130,6 +131,89 @@ TEST(ColumnFit, LeavesLaterColumnsAndNeverShrinks)
     EXPECT_EQ(grid.columnWidth(0), 5000);
     EXPECT_EQ(grid.columnWidth(1), grid.textWidth(grid.text(r, 1)) + 90);
     EXPECT_EQ(grid.columnWidth(2), 0);
+}
+
+// The demo company's payments listed in the upload list's columns both ways:
+// whole rows with local date-times, every text shaped (as lists were filled),
+// and the streamed read of the named columns with days from the stored text
+// and the bounded fit. Same rows in the same order, same texts, colours and
+// widths.
+TEST(ColumnFit, DemoListIsTheSameBothWays)
+{
+    TempDatabase demo(TempDatabase::DemoData);
+    const PaymentQuery query =
+        PaymentQuery(demo.db().dialect())
+            .accountCategories(true, true)
+            .orderBy(QStringLiteral("报销银行账户表.账户类别, 报销支付确认清单.审核日期, 报销单表.凭证编号"));
+    const QFont font = listFont();
+    const int cols = 20, fitted = 15, margin = 90;
+    const QColor blue(0, 0, 255);
+    auto row = [](const QStringList &texts, GridModel &g, const QColor &color) {
+        const int n = g.addRow();
+        g.setText(n, 0, QString::number(n));
+        for (int c = 0; c < texts.size(); ++c)
+            g.setText(n, c + 2, texts.at(c));
+        g.setText(n, 14, QStringLiteral("详细"));
+        g.setTextColor(n, 14, color);
+        return n;
+    };
+
+    GridModel before(cols), after(cols);
+    for (GridModel *g : {&before, &after})
+        g->setFont(font);
+    before.beginUpdate();
+    const QList<PaymentRow> whole = query.rows(demo.db());
+    ASSERT_GT(whole.size(), 10);
+    for (const PaymentRow &p : whole) {
+        auto day = [](const QDateTime &d) {
+            return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+        };
+        const QString state = p.上传银行日期.isValid()
+                                  ? day(p.上传银行日期) + (p.上传银行成功 ? QStringLiteral("成功")
+                                                                          : QStringLiteral("失败"))
+                                  : QString();
+        const int n = row({p.账户类别, p.凭证编号, p.对方单位名称, p.对方银行, p.对方帐号, p.联行号,
+                           p.开户人地址, p.金额.toText(), day(p.审核日期), p.审核人, state,
+                           (p.报文返回码 + u' ' + p.报文接收结果).trimmed()},
+                          before, blue);
+        before.setText(n, 19, QString::number(p.报销单ID));
+        for (int c = 0; c < fitted; ++c)
+            before.setColumnWidth(c, qMax(before.columnWidth(c),
+                                          before.textWidth(before.text(n, c)) + margin));
+    }
+    before.endUpdate();
+
+    after.beginUpdate();
+    const QStringList columns{QStringLiteral("账户类别"), QStringLiteral("凭证编号"),
+                              QStringLiteral("对方单位名称"), QStringLiteral("对方银行"),
+                              QStringLiteral("对方帐号"), QStringLiteral("联行号"),
+                              QStringLiteral("开户人地址"), QStringLiteral("金额"),
+                              QStringLiteral("审核日期"), QStringLiteral("审核人"),
+                              QStringLiteral("上传银行日期"), QStringLiteral("上传银行成功"),
+                              QStringLiteral("报文返回码"), QStringLiteral("报文接收结果"),
+                              QStringLiteral("报销单ID")};
+    const DbStatus s = query.forEachRow(demo.db(), columns, [&](const PaymentFields &f) {
+        const QString state =
+            f.isNull(10) ? QString()
+                         : f.day(10) + (f.flag(11) ? QStringLiteral("成功") : QStringLiteral("失败"));
+        const int n = row({f.text(0), f.text(1), f.text(2), f.text(3), f.text(4), f.text(5),
+                           f.text(6), f.amount(7).toText(), f.day(8), f.text(9), state,
+                           (f.text(12) + u' ' + f.text(13)).trimmed()},
+                          after, blue);
+        after.setText(n, 19, QString::number(f.integer(14)));
+        after.fitColumnsToRow(n, fitted - 1, margin);
+    });
+    after.endUpdate();
+    ASSERT_TRUE(s.ok()) << s.error.value_or(QString()).toStdString();
+
+    ASSERT_EQ(after.rows(), before.rows());
+    for (int c = 0; c < cols; ++c)
+        EXPECT_EQ(after.columnWidth(c), before.columnWidth(c)) << "column " << c;
+    for (int r = 1; r < before.rows(); ++r)
+        for (int c = 0; c < cols; ++c) {
+            EXPECT_EQ(after.text(r, c), before.text(r, c)) << r << "," << c;
+            EXPECT_EQ(after.textColor(r, c), before.textColor(r, c)) << r << "," << c;
+        }
 }
 
 // The plain storage the grid's cells are held against: one record per cell.
