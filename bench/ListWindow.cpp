@@ -1,6 +1,7 @@
 #include "ListWindow.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QPushButton>
 
@@ -38,8 +39,11 @@ bool ListWindow::open(const QString &path, QString *error)
 int ListWindow::list()
 {
     frame->listButton()->click();
+    QElapsedTimer t;
+    t.start();
     // The delayed layout of the view, then the one paint.
     QApplication::processEvents();
     frame->repaint();
+    lastPaintMs = double(t.nsecsElapsed()) / 1e6;
     return mirror->listedRows();
 }

@@ -28,4 +28,5 @@ struct ListWindow
     bool open(const QString &path, QString *error);
     // The list button, then the first paint of the filled grid. Returns the rows listed.
     int list();
+    double lastPaintMs = 0; // of the last list(): from the filled grid to the painted window
 };

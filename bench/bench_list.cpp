@@ -108,6 +108,13 @@ int main(int argc, char **argv)
                     << bench::median(t) << '\n';
             }
             window.mirror->stage = Stage::All;
+            QList<double> paint;
+            for (int r = 0; r < rounds; ++r) {
+                window.list();
+                paint << window.lastPaintMs;
+            }
+            out << "  of the whole list, the layout and paint after the fill ms: "
+                << bench::median(paint) << '\n';
         }
         out << bench::tableLine({QString::number(listRows), QString::number(bare, 'f', 1),
                                  QString::number(list, 'f', 1),
