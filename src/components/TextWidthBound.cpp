@@ -1,5 +1,6 @@
 #include "TextWidthBound.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <array>
 #include <string_view>
@@ -71,6 +72,9 @@ std::shared_ptr<const TextWidthBound> TextWidthBound::forFont(const QFont &font)
 {
     // Grids live on the window thread; one cache per font and resolution.
     static QHash<QString, std::shared_ptr<const TextWidthBound>> cache;
+    // Fonts and their metrics go with the application, not after it.
+    if (cache.isEmpty() && QCoreApplication::instance())
+        QObject::connect(QCoreApplication::instance(), &QObject::destroyed, [] { cache.clear(); });
     const QString key = font.key() + u'@' + QString::number(QFontMetricsF(font).height());
     auto &slot = cache[key];
     if (!slot)
