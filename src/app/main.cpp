@@ -41,6 +41,10 @@ int hashPasswordFromStdin()
 
 int main(int argc, char **argv)
 {
+    // The C library reads the time-zone file again for every local time while
+    // TZ is unset; naming the same file once spares that in every list.
+    if (qEnvironmentVariableIsEmpty("TZ"))
+        qputenv("TZ", ":/etc/localtime");
     // Making a password hash needs no screen: it also runs on a server without one.
     if (argc == 2 && QByteArray(argv[1]) == "--hash-password") {
         QCoreApplication core(argc, argv);
