@@ -246,14 +246,9 @@ QString PaymentQuery::whereClause() const
 QList<PaymentRow> PaymentQuery::rows(const Database &db, QString *error) const
 {
     QList<PaymentRow> out;
-    QList<int> index;
-    const DbStatus s = db.forEachRow(sql(), m_params, [&](const QSqlQuery &q) {
-        if (index.isEmpty()) {
-            const QSqlRecord shape = q.record();
-            for (const QString &name : columnNames())
-                index.append(shape.indexOf(name));
-        }
-        out.append(readPaymentRow([&](int c) { return q.value(index.at(c)); }));
+    // Every column, in the order PaymentRow is read from them.
+    const DbStatus s = db.streamRows(sql(columnNames()), m_params, [&](const DbRow &row) {
+        out.append(readPaymentRow([&](int c) { return row.value(c); }));
     });
     if (!s.ok()) {
         if (error)
