@@ -1,13 +1,15 @@
 // The payment upload list against the bare query: 20,000 and 100,000 payments
 // (or the sizes given), from the list button to the painted grid, against the
 // same query through SQLite's C API on the same file. Target: at most 2x.
-//   bench_list [--rounds N] [--parts] [rows ...]   (--parts: where the time goes)
+//   bench_list [--rounds N] [--parts] [--screenshot file.png] [rows ...]
+//   (--parts: where the time goes; --screenshot: the listed window)
 #include "BenchSupport.h"
 #include "ListWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <QTextStream>
 #include <sqlite3.h>
 
@@ -58,6 +60,11 @@ int main(int argc, char **argv)
         args.remove(i, 2);
     }
     const bool parts = args.removeAll(QStringLiteral("--parts")) > 0;
+    QString screenshot;
+    if (const qsizetype i = args.indexOf(QStringLiteral("--screenshot")); i >= 0 && i + 1 < args.size()) {
+        screenshot = args.at(i + 1);
+        args.remove(i, 2);
+    }
     QTextStream out(stdout);
     out << "Payment upload list (20 columns, FitColumnsToRow after each row), list button to "
            "painted grid,\nagainst the bare query through SQLite's C API; median of "
@@ -121,6 +128,8 @@ int main(int argc, char **argv)
                                  QString::number(list / bare, 'f', 2) + u'x'},
                                 widths)
             << (bareRows == listRows ? "" : "  (row counts differ!)\n");
+        if (!screenshot.isEmpty())
+            window.frame->grab().save(screenshot);
         out.flush();
     }
     return 0;
