@@ -138,6 +138,14 @@ QString PaymentFields::day(int i) const
 
 PaymentRow PaymentRow::fromRecord(const QSqlRecord &r)
 {
+    // A record of the row set's own selection holds the columns in order:
+    // read by position instead of looking every name up.
+    const QStringList &names = columnNames();
+    bool inOrder = r.count() == names.size();
+    for (int c = 0; inOrder && c < names.size(); ++c)
+        inOrder = r.fieldName(c) == names.at(c);
+    if (inOrder)
+        return readPaymentRow([&r](int c) { return r.value(c); });
     return readPaymentRow([&r](int c) { return r.value(columnNames().at(c)); });
 }
 

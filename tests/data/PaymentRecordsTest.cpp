@@ -127,6 +127,27 @@ TEST(PaymentRowSet, StreamedReadGivesTheRowsOfTheWholeRowRead)
     EXPECT_TRUE(s.ok()) << s.error.value_or(QString()).toStdString();
     EXPECT_EQ(i, whole.size());
 
+    // Records read whole give the same rows, their columns in the row set's
+    // order or in any other.
+    QStringList reversed;
+    const DbRows inOrder = query.run(t.db());
+    ASSERT_FALSE(inOrder.rows.isEmpty());
+    for (int c = inOrder.rows.first().count() - 1; c >= 0; --c)
+        reversed << inOrder.rows.first().fieldName(c);
+    const DbRows otherOrder = t.db().query(query.sql(reversed), query.params());
+    ASSERT_EQ(inOrder.rows.size(), whole.size());
+    ASSERT_EQ(otherOrder.rows.size(), whole.size());
+    for (qsizetype k = 0; k < whole.size(); ++k) {
+        for (const QSqlRecord &r : {inOrder.rows.at(k), otherOrder.rows.at(k)}) {
+            const PaymentRow p = PaymentRow::fromRecord(r);
+            EXPECT_EQ(p.凭证编号, whole.at(k).凭证编号);
+            EXPECT_EQ(p.支付清单ID, whole.at(k).支付清单ID);
+            EXPECT_EQ(p.审核日期, whole.at(k).审核日期);
+            EXPECT_EQ(p.金额, whole.at(k).金额);
+            EXPECT_EQ(p.联行号, whole.at(k).联行号);
+        }
+    }
+
     EXPECT_FALSE(query.forEachRow(t.db(), {QStringLiteral("无此列")}, [](const PaymentFields &) {
         ADD_FAILURE() << "a row for an unknown column";
     }).ok());
