@@ -13,10 +13,11 @@
 // texts of a row lie one after another in one block with their colours;
 // alignment, picture and data are kept only for the cells that have them.
 // Column fitting shapes a text only when a cheap upper bound of its width
-// says it could widen its column (ColumnFitter.h).
+// says it could widen its column (TextWidthBound.h).
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -118,7 +119,8 @@ private:
     quint16 colorIndex(int row, int col) const;
     quint16 paletteIndex(const QColor &color);
     // Writes one cell. A row never written before is kept open (one QString
-    // per cell) while it is filled and packed when another row is written.
+    // per cell) while it is filled, and packed when another row is written or
+    // the update ends.
     void writeCell(int row, int col, const QString *text, const quint16 *color);
     void openRow(int row);
     void closeOpenRow();
