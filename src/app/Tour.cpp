@@ -2,14 +2,20 @@
 
 #include "Database.h"
 #include "MDIForm1.h"
+#include "ReviewTour.h"
 #include "Shell.h"
 #include "ShellContext.h"
+#include "TransactionsTour.h"
 #include "WindowRegistry.h"
 #include "frmLogin.h"
 
 #if __has_include("ComponentsTour.h")
 #include "ComponentsTour.h"
 #define TARVESSA_TOUR_COMPONENTS 1
+#endif
+#if __has_include("TransferFollowUpTour.h")
+#include "TransferFollowUpTour.h"
+#define TARVESSA_TOUR_TRANSFER_FOLLOW_UP 1
 #endif
 #if __has_include("AttachmentsTour.h")
 #include "AttachmentsTour.h"
@@ -150,6 +156,25 @@ QList<TourStep> tourSteps()
         {QStringLiteral("main-menu"), TourStep::AfterLogin, mainMenuStep},
         {QStringLiteral("windows"), TourStep::AfterLogin, windowsStep},
         {QStringLiteral("components"), TourStep::AfterLogin, componentsStep},
+        {QStringLiteral("review"), TourStep::AfterLogin,
+         [](TourContext &c) {
+             c.saved += tourReview(QDir(c.folder), c.shell.context().db, c.shell.context().clock);
+             return true;
+         }},
+#ifdef TARVESSA_TOUR_TRANSFER_FOLLOW_UP
+        {QStringLiteral("transfer-follow-up"), TourStep::AfterLogin,
+         [](TourContext &c) {
+             ShellContext &s = c.shell.context();
+             c.saved += tourTransferFollowUp(QDir(c.folder), s.db, s.user, s.programFolder);
+             return true;
+         }},
+#endif
+        {QStringLiteral("transactions"), TourStep::AfterLogin,
+         [](TourContext &c) {
+             ShellContext &s = c.shell.context();
+             c.saved += tourAccountTransactions(QDir(c.folder), s.db, s.user, s.clock, s.programFolder);
+             return true;
+         }},
     };
 }
 

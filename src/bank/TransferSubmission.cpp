@@ -2,6 +2,7 @@
 
 #include "AnswerReading.h"
 #include "B2eMessage.h"
+#include "Characters.h"
 #include "BankSettings.h"
 #include "Clock.h"
 #include "Database.h"
@@ -11,7 +12,7 @@
 
 QString transferInstructionNumber(const QString &employeeNumber, const QString &voucherNumber)
 {
-    return employeeNumber + u'_' + voucherNumber.right(12);
+    return employeeNumber + u'_' + lastCharacters(voucherNumber, 12);
 }
 
 QString bocFlag(const QString &payeeBank)
@@ -22,9 +23,16 @@ QString bocFlag(const QString &payeeBank)
                : QStringLiteral("0");
 }
 
-QString transferAmountText(const QString &listedAmount)
+std::optional<QString> transferAmountText(const QString &listedAmount)
 {
-    return Money::parse(listedAmount).value_or(Money()).toText();
+    const std::optional<Money> amount = Money::parse(listedAmount);
+    if (!amount)
+        return std::nullopt;
+    // Two decimals must say the whole amount: "12.345" is not sent as "12.35".
+    const QString text = amount->toText();
+    if (Money::parse(text) != amount)
+        return std::nullopt;
+    return text;
 }
 
 QString transferFurtherInfo(const Database &db, const TransferPayment &payment)
@@ -95,7 +103,7 @@ QStringList transferBody(const TransferPayment &payment, const PayingAccount &ac
     }
     b.element(8, QStringLiteral("email"), {})
         .group(6, QStringLiteral("</toactn>"))
-        .element(6, QStringLiteral("trnamt"), transferAmountText(payment.amountText))
+        .element(6, QStringLiteral("trnamt"), transferAmountText(payment.amountText).value_or(QString()))
         .element(6, QStringLiteral("trncur"), QStringLiteral("CNY"))
         .element(6, QStringLiteral("priolv"), QStringLiteral("0"));
     if (priv)
@@ -128,10 +136,19 @@ std::optional<TransferOutcome> SubmitTransfer(const B2eChannel &channel, const D
 
     TransferOutcome out;
     out.instructionNumber = transferInstructionNumber(employeeNumber, payment.voucherNumber);
+    if (!transferAmountText(payment.amountText)) {
+        // Never an amount other than the listed one: nothing goes out.
+        out.returnMessage = QStringLiteral("凭证编号【") + payment.voucherNumber +
+                            QStringLiteral("】的金额“") + payment.amountText +
+                            QStringLiteral("”无法准确读取，转账没有发送。");
+        prompter.inform(bankPromptTitle(), out.returnMessage);
+        return out;
+    }
     const QString trncod = transferTrncod(payment);
     const QStringList body = transferBody(payment, *account, out.instructionNumber,
                                           transferFurtherInfo(db, payment), channel.clock().now());
     out.exchange = channel.exchange(trncod, body);
+    out.sent = true;
 
     const QString status =
         firstPartAfter(out.exchange.answer, u'<' + trncod + QStringLiteral("-rs>"));
