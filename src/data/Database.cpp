@@ -456,7 +456,7 @@ QDateTime dateTimeFromVariant(const QVariant &v)
     return QDateTime::fromString(s, Qt::ISODate);
 }
 
-QString dayText(const QVariant &v)
+QString storedDayText(const QVariant &v)
 {
     if (v.isNull() || !v.isValid())
         return {};

@@ -165,4 +165,4 @@ QDateTime dateTimeFromVariant(const QVariant &v);
 // The calendar day of a date-time read from either database, "yyyy-MM-dd",
 // taken from the stored wall-clock text without any time-zone conversion
 // (lists show several per row); empty for Null or an unreadable value.
-QString dayText(const QVariant &v);
+QString storedDayText(const QVariant &v);

@@ -133,7 +133,7 @@ Money PaymentFields::amount(int i) const
 
 QString PaymentFields::day(int i) const
 {
-    return dayText(m_row.value(i));
+    return storedDayText(m_row.value(i));
 }
 
 PaymentRow PaymentRow::fromRecord(const QSqlRecord &r)
