@@ -49,12 +49,20 @@ QString allocationFolder(const QString &programFolder)
 
 std::optional<QString> prepareCopyFolder(const QString &programFolder, const QString &subfolder)
 {
+    return makePrivateSubfolder(programFolder, subfolder);
+}
+
+std::optional<QString> readOnlyFolderMessage(const QString &programFolder, const QString &subfolder)
+{
     // A program folder the user may not write to is said as such, not
     // reported later as a file that could not be found.
-    if (const auto error = makePrivateSubfolder(programFolder, subfolder))
-        return QStringLiteral("程序文件夹不可写，附件无法复制到：") +
-               QDir(programFolder).filePath(subfolder) + QStringLiteral("\r\n") + *error;
-    return std::nullopt;
+    const QFileInfo folder(programFolder);
+    const QFileInfo sub(QDir(programFolder).filePath(subfolder));
+    const bool readOnly = (folder.isDir() && !folder.isWritable()) ||
+                          (sub.isDir() && !sub.isSymLink() && !sub.isWritable());
+    if (!readOnly)
+        return std::nullopt;
+    return QStringLiteral("程序文件夹不可写，附件无法复制到：") + sub.filePath();
 }
 
 std::optional<QString> replaceCopy(const QString &programFolder, const QString &subfolder,
@@ -239,8 +247,10 @@ StoredFileCopy CopyStoredPicture(const Database &db, const QString &pictureId,
         copy.message = QStringLiteral("【报销附件图片】表中没有报销单附件数据（J图片字段为空）！");
         return copy;
     }
-    if (const auto readOnly = prepareCopyFolder(programFolder, pictureFolderName())) {
-        copy.message = *readOnly;
+    if (const auto failed = prepareCopyFolder(programFolder, pictureFolderName())) {
+        copy.message = readOnlyFolderMessage(programFolder, pictureFolderName())
+                           .value_or(QStringLiteral("附件文件写入失败：") +
+                                     pictureFolder(programFolder) + QStringLiteral("\r\n") + *failed);
         return copy;
     }
     const QString suffix = bareFileName(field::text(r, QStringLiteral("后缀")));
@@ -267,8 +277,8 @@ StoredFileCopy CopyAllocationAttachment(const Database &db, const QString &id,
         copy.message = failed;
         return copy;
     }
-    if (const auto readOnly = prepareCopyFolder(programFolder, allocationFolderName())) {
-        copy.message = *readOnly;
+    if (prepareCopyFolder(programFolder, allocationFolderName())) {
+        copy.message = readOnlyFolderMessage(programFolder, allocationFolderName()).value_or(failed);
         return copy;
     }
     const QString path = QDir(allocationFolder(programFolder)).filePath(bare);

@@ -37,9 +37,11 @@ QString pictureFolderName();                            // MyPictureFile
 QString allocationFolderName();                         // 附件
 
 // Makes the folder `subfolder` of the program's folder the user's own (0700,
-// never through a symbolic link planted in its place). The message to show
-// when it cannot be made or written to (a read-only program folder), else nothing.
+// never through a symbolic link planted in its place). The error text on failure.
 std::optional<QString> prepareCopyFolder(const QString &programFolder, const QString &subfolder);
+// When the copy folder could not be prepared because the program folder (or
+// the copy folder) is read-only: the message that says so; else nothing.
+std::optional<QString> readOnlyFolderMessage(const QString &programFolder, const QString &subfolder);
 
 // Replaces the copy `name` in `subfolder` of the program's folder (deleted
 // first) with `content`: a file only the user can read (0600), written neither
