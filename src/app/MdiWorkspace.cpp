@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPixmap>
+#include <QTimer>
 
 MdiWorkspace::MdiWorkspace(QString programFolder, QWidget *parent)
     : QMdiArea(parent), m_folder(std::move(programFolder))
@@ -35,9 +36,16 @@ void MdiWorkspace::loadPicture()
     // Read again only when the file changed since the last resize.
     if (file == m_loadedFile && info.lastModified() == m_loadedStamp && info.size() == m_loadedSize)
         return;
-    QImageReader reader(file);
-    reader.setDecideFormatFromContent(true);
-    m_picture = reader.read(); // unreadable: a null image, the workspace colour stays
+    // Read as the bitmap its name says it is, without probing every image
+    // format first; only a file that is no bitmap is recognised by content.
+    QImageReader reader(file, "bmp");
+    m_picture = reader.read();
+    if (m_picture.isNull()) {
+        QImageReader any(file);
+        any.setDecideFormatFromContent(true);
+        m_picture = any.read(); // unreadable: a null image, the workspace colour stays
+    }
+    m_scaled = QPixmap();
     m_loadedFile = file;
     m_loadedStamp = info.lastModified();
     m_loadedSize = info.size();
@@ -50,13 +58,44 @@ void MdiWorkspace::paintBackground()
         setBackground(palette().brush(QPalette::Dark)); // the workspace colour
         return;
     }
-    setBackground(QBrush(QPixmap::fromImage(
-        m_picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation))));
+    // Scaled once per size: resizes that end at the same size reuse it.
+    if (m_scaled.isNull() || m_scaled.size() != size) {
+        m_scaled = QPixmap::fromImage(
+            m_picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        setBackground(QBrush(m_scaled));
+    }
 }
 
 void MdiWorkspace::resizeEvent(QResizeEvent *event)
 {
     QMdiArea::resizeEvent(event);
+    // A hidden frame is resized several times while it is set up; the picture
+    // is read and scaled once it is shown, at its final size.
+    if (isVisible() && !m_beforeFirstPaint)
+        showPicture();
+}
+
+void MdiWorkspace::showEvent(QShowEvent *event)
+{
+    QMdiArea::showEvent(event);
+    if (!m_beforeFirstPaint)
+        showPicture();
+}
+
+bool MdiWorkspace::viewportEvent(QEvent *event)
+{
+    // As the frame always did, the empty area shows the workspace colour
+    // until the picture is painted: the frame appears without waiting for
+    // the picture, which follows right after the first paint.
+    if (event->type() == QEvent::Paint && m_beforeFirstPaint) {
+        m_beforeFirstPaint = false;
+        QTimer::singleShot(0, this, &MdiWorkspace::showPicture);
+    }
+    return QMdiArea::viewportEvent(event);
+}
+
+void MdiWorkspace::showPicture()
+{
     loadPicture();
     paintBackground();
 }

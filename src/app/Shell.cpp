@@ -2,6 +2,7 @@
 
 #include "MDIForm1.h"
 #include "ShellContext.h"
+#include "StartUp.h"
 #include "frmLogin.h"
 
 #include <QGuiApplication>
@@ -52,11 +53,24 @@ frmLogin *Shell::createLoginWindow()
 
 void Shell::start(const QString &commandLineText)
 {
+    // The command line is checked before the login window is built (its
+    // pictures and first font load cost start-up time): a command line that
+    // logs the user in opens the main window without the login window ever
+    // being made. The window's load handler then runs on what is left.
+    QString remaining = commandLineText;
+    if (!m_login) {
+        StartUp startUp(m_context.db, m_context.prompter, m_context.user, m_context.settings);
+        if (startUp.run(commandLineText) == StartUpOutcome::OpenMainWindow) {
+            openMainWindow();
+            return;
+        }
+        remaining.clear();
+    }
     frmLogin *login = createLoginWindow();
     // The load handler runs before the window is shown: a command line that
     // logs the user in opens the main window without the login window ever
     // appearing.
-    login->load(commandLineText);
+    login->load(remaining);
     if (m_main)
         return;
     login->show();

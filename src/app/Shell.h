@@ -15,9 +15,9 @@ public:
     explicit Shell(ShellContext &context, QObject *parent = nullptr);
     ~Shell() override;
 
-    // Creates the login window, centres it on the screen and runs its load
-    // handler on the command-line text; shows the window only when it is to
-    // wait for user name and password.
+    // Runs the start-up sequence on the command-line text; only when it is to
+    // wait for user name and password is the login window built (centred on
+    // the screen), its load handler run and the window shown.
     void start(const QString &commandLineText);
 
     ShellContext &context() const { return m_context; }

@@ -9,6 +9,7 @@
 #include "Clock.h"
 #include "Database.h"
 #include "DesktopConventions.h"
+#include "FirstPaintExit.h"
 #include "MessageBoxPrompter.h"
 #include "ProgramEnd.h"
 #include "ProgramFolder.h"
@@ -41,6 +42,10 @@ int hashPasswordFromStdin()
 
 int main(int argc, char **argv)
 {
+    // The C library reads the time-zone file again for every local time while
+    // TZ is unset; naming the same file once spares that in every list.
+    if (qEnvironmentVariableIsEmpty("TZ"))
+        qputenv("TZ", ":/etc/localtime");
     // Making a password hash needs no screen: it also runs on a server without one.
     if (argc == 2 && QByteArray(argv[1]) == "--hash-password") {
         QCoreApplication core(argc, argv);
@@ -74,6 +79,7 @@ int main(int argc, char **argv)
         db,         user,    credentials,           prompter,        clock,
         programEnd, windows, ShellSettings::load(), programFolder(), programName()};
     Shell shell(context);
+    exitAfterFirstPaintWhenAsked(shell);
 
     const QString commandLine = commandLineText(QApplication::arguments().mid(1));
     QTimer::singleShot(0, &shell, [&] {

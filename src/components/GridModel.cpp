@@ -1,13 +1,24 @@
 #include "GridModel.h"
 
+#include "TextWidthBound.h"
 #include "Twips.h"
 
 #include <cmath>
+#include <cstring>
+
+namespace {
+// Layout of a packed row of `cols` columns: ends, colours, texts.
+quint32 endAt(const char16_t *block, int col)
+{
+    return quint32(block[2 * col]) | (quint32(block[2 * col + 1]) << 16);
+}
+} // namespace
 
 GridModel::GridModel(int cols, QObject *parent)
     : QAbstractTableModel(parent), m_font(QStringLiteral("微软雅黑"), 9)
 {
-    m_cells.append(QList<Cell>());
+    m_palette.append(QColor());
+    m_rows.emplace_back();
     setCols(cols);
 }
 
@@ -16,15 +27,152 @@ bool GridModel::valid(int row, int col) const
     return row >= 0 && row < rows() && col >= 0 && col < m_cols;
 }
 
+GridModel::PackedRow GridModel::pack(int cols, const QString *texts, const quint16 *colors)
+{
+    qsizetype length = 0;
+    bool anything = false;
+    for (int c = 0; c < cols; ++c) {
+        length += texts[c].size();
+        anything = anything || colors[c] != 0;
+    }
+    if (length == 0 && !anything)
+        return {};
+    PackedRow block(new char16_t[3 * qsizetype(cols) + length]);
+    char16_t *out = block.get() + 3 * qsizetype(cols);
+    quint32 end = 0;
+    for (int c = 0; c < cols; ++c) {
+        std::memcpy(out + end, texts[c].utf16(), sizeof(char16_t) * size_t(texts[c].size()));
+        end += quint32(texts[c].size());
+        block[2 * c] = char16_t(end & 0xffff);
+        block[2 * c + 1] = char16_t(end >> 16);
+        block[2 * cols + c] = colors[c];
+    }
+    return block;
+}
+
+QStringView GridModel::cellText(int row, int col) const
+{
+    if (row == m_openRow)
+        return m_openTexts.at(col);
+    const char16_t *block = m_rows[size_t(row)].get();
+    if (!block)
+        return {};
+    const quint32 start = col == 0 ? 0 : endAt(block, col - 1);
+    return QStringView(block + 3 * m_cols + start, qsizetype(endAt(block, col) - start));
+}
+
+quint16 GridModel::colorIndex(int row, int col) const
+{
+    if (row == m_openRow)
+        return m_openColors.at(col);
+    const char16_t *block = m_rows[size_t(row)].get();
+    return block ? block[2 * m_cols + col] : 0;
+}
+
+quint16 GridModel::paletteIndex(const QColor &color)
+{
+    if (!color.isValid())
+        return 0;
+    const qsizetype i = m_palette.indexOf(color);
+    if (i >= 0)
+        return quint16(i);
+    // More colours than a row can name are drawn in the last one taken.
+    if (m_palette.size() > 0xffff)
+        return quint16(0xffff);
+    m_palette.append(color);
+    return quint16(m_palette.size() - 1);
+}
+
+void GridModel::openRow(int row)
+{
+    closeOpenRow();
+    m_openTexts.resize(m_cols);
+    m_openColors.resize(m_cols);
+    for (int c = 0; c < m_cols; ++c) {
+        m_openTexts[c] = cellText(row, c).toString();
+        m_openColors[c] = colorIndex(row, c);
+    }
+    m_rows[size_t(row)].reset();
+    m_openRow = row;
+}
+
+void GridModel::closeOpenRow()
+{
+    if (m_openRow < 0)
+        return;
+    m_rows[size_t(m_openRow)] = pack(m_cols, m_openTexts.constData(), m_openColors.constData());
+    m_openRow = -1;
+    for (QString &t : m_openTexts)
+        t.clear();
+    m_openColors.fill(0);
+}
+
+void GridModel::writeCell(int row, int col, const QString *text, const quint16 *color)
+{
+    if (row != m_openRow && !m_rows[size_t(row)]) {
+        // A row being filled: kept open until another row is written.
+        openRow(row);
+    }
+    if (row == m_openRow) {
+        if (text)
+            m_openTexts[col] = *text;
+        if (color)
+            m_openColors[col] = *color;
+        return;
+    }
+    // A row written before: packed again with the one cell changed.
+    QList<QString> texts(m_cols);
+    QList<quint16> colors(m_cols);
+    for (int c = 0; c < m_cols; ++c) {
+        texts[c] = c == col && text ? *text : cellText(row, c).toString();
+        colors[c] = c == col && color ? *color : colorIndex(row, c);
+    }
+    m_rows[size_t(row)] = pack(m_cols, texts.constData(), colors.constData());
+}
+
+const GridModel::CellExtra *GridModel::extra(int row, int col) const
+{
+    if (m_extras.isEmpty())
+        return nullptr;
+    const auto it = m_extras.constFind(key(row, col));
+    return it == m_extras.cend() ? nullptr : &*it;
+}
+
+void GridModel::dropExtras(int fromRow, int fromCol)
+{
+    for (auto it = m_extras.begin(); it != m_extras.end();) {
+        const int r = int(it.key() >> 32);
+        const int c = int(it.key() & 0xffffffffu);
+        if (r >= fromRow || c >= fromCol)
+            it = m_extras.erase(it);
+        else
+            ++it;
+    }
+}
+
 void GridModel::setCols(int n)
 {
     n = qMax(0, n);
     const bool notify = !isUpdating();
     if (notify)
         beginResetModel();
-    m_cols = n;
-    for (auto &row : m_cells)
-        row.resize(n);
+    closeOpenRow();
+    if (n != m_cols) {
+        QList<QString> texts(n);
+        QList<quint16> colors(n);
+        for (size_t r = 0; r < m_rows.size(); ++r) {
+            if (!m_rows[r])
+                continue;
+            for (int c = 0; c < n; ++c) {
+                texts[c] = c < m_cols ? cellText(int(r), c).toString() : QString();
+                colors[c] = c < m_cols ? colorIndex(int(r), c) : 0;
+            }
+            m_rows[r] = pack(n, texts.constData(), colors.constData());
+        }
+        if (n < m_cols)
+            dropExtras(rows(), n);
+        m_cols = n;
+    }
     m_widths.resize(n, DefaultColumnWidth);
     m_columnAlignments.resize(n, Qt::AlignLeft | Qt::AlignVCenter);
     if (notify)
@@ -39,10 +187,17 @@ void GridModel::setRows(int n)
     const bool notify = !isUpdating();
     if (notify)
         beginResetModel();
-    while (rows() > n)
-        m_cells.removeLast();
-    while (rows() < n)
-        m_cells.append(QList<Cell>(m_cols));
+    if (m_openRow >= n) {
+        m_openRow = -1;
+        for (QString &t : m_openTexts)
+            t.clear();
+        m_openColors.fill(0);
+    }
+    if (n < rows())
+        dropExtras(n, m_cols);
+    m_rows.resize(size_t(n));
+    if (n == 1)
+        m_rows.shrink_to_fit();
     if (notify)
         endResetModel();
 }
@@ -53,7 +208,7 @@ int GridModel::addRow()
     const bool notify = !isUpdating();
     if (notify)
         beginInsertRows({}, r - 1, r - 1);
-    m_cells.append(QList<Cell>(m_cols));
+    m_rows.emplace_back();
     if (notify)
         endInsertRows();
     return r;
@@ -89,7 +244,7 @@ void GridModel::setFormatString(const QString &format)
         }
         m_columnAlignments[c] = align | Qt::AlignVCenter;
         setText(0, c, heading.trimmed());
-        m_cells[0][c].alignment = align | Qt::AlignVCenter;
+        extraFor(0, c).alignment = align | Qt::AlignVCenter;
         setColumnWidth(c, textWidth(heading) + 90);
     }
     endUpdate();
@@ -97,14 +252,18 @@ void GridModel::setFormatString(const QString &format)
 
 QString GridModel::text(int row, int col) const
 {
-    return valid(row, col) ? m_cells.at(row).at(col).text : QString();
+    if (!valid(row, col))
+        return QString();
+    if (row == m_openRow)
+        return m_openTexts.at(col);
+    return cellText(row, col).toString();
 }
 
 void GridModel::setText(int row, int col, const QString &text)
 {
     if (!valid(row, col))
         return;
-    m_cells[row][col].text = text;
+    writeCell(row, col, &text, nullptr);
     cellChanged(row, col);
 }
 
@@ -112,15 +271,16 @@ QColor GridModel::textColor(int row, int col) const
 {
     if (!valid(row, col))
         return {};
-    const QColor c = m_cells.at(row).at(col).color;
-    return c.isValid() ? c : QColor(0, 0, 0);
+    const quint16 i = colorIndex(row, col);
+    return i == 0 ? QColor(0, 0, 0) : m_palette.at(i);
 }
 
 void GridModel::setTextColor(int row, int col, const QColor &color)
 {
     if (!valid(row, col))
         return;
-    m_cells[row][col].color = color;
+    const quint16 i = paletteIndex(color);
+    writeCell(row, col, nullptr, &i);
     cellChanged(row, col);
 }
 
@@ -128,8 +288,8 @@ Qt::Alignment GridModel::alignment(int row, int col) const
 {
     if (!valid(row, col))
         return {};
-    if (const auto &a = m_cells.at(row).at(col).alignment)
-        return *a;
+    if (const CellExtra *e = extra(row, col); e && e->alignment)
+        return *e->alignment;
     return m_columnAlignments.at(col);
 }
 
@@ -146,40 +306,49 @@ void GridModel::setCellAlignment(int row, int col, Qt::Alignment alignment)
 {
     if (!valid(row, col))
         return;
-    m_cells[row][col].alignment = alignment | Qt::AlignVCenter;
+    extraFor(row, col).alignment = alignment | Qt::AlignVCenter;
     cellChanged(row, col);
 }
 
 void GridModel::centreHeadings()
 {
     for (int c = 0; c < m_cols; ++c)
-        m_cells[0][c].alignment = Qt::AlignCenter;
+        extraFor(0, c).alignment = Qt::AlignCenter;
     if (!isUpdating() && m_cols > 0)
         Q_EMIT headerDataChanged(Qt::Horizontal, 0, m_cols - 1);
 }
 
 QImage GridModel::picture(int row, int col) const
 {
-    return valid(row, col) ? m_cells.at(row).at(col).picture : QImage();
+    if (!valid(row, col))
+        return QImage();
+    const CellExtra *e = extra(row, col);
+    return e ? e->picture : QImage();
 }
 
 void GridModel::setPicture(int row, int col, const QImage &picture)
 {
     if (!valid(row, col))
         return;
-    m_cells[row][col].picture = picture;
+    if (picture.isNull() && !extra(row, col))
+        return cellChanged(row, col);
+    extraFor(row, col).picture = picture;
     cellChanged(row, col);
 }
 
 QVariant GridModel::cellData(int row, int col) const
 {
-    return valid(row, col) ? m_cells.at(row).at(col).data : QVariant();
+    if (!valid(row, col))
+        return QVariant();
+    const CellExtra *e = extra(row, col);
+    return e ? e->data : QVariant();
 }
 
 void GridModel::setCellData(int row, int col, const QVariant &value)
 {
-    if (valid(row, col))
-        m_cells[row][col].data = value;
+    if (!valid(row, col) || (!value.isValid() && !extra(row, col)))
+        return;
+    extraFor(row, col).data = value;
 }
 
 int GridModel::columnWidth(int col) const
@@ -204,30 +373,53 @@ void GridModel::beginUpdate()
 void GridModel::endUpdate()
 {
     Q_ASSERT(m_updating > 0);
-    if (--m_updating == 0)
+    if (--m_updating == 0) {
+        closeOpenRow();
         endResetModel();
+    }
 }
 
 void GridModel::setFont(const QFont &font)
 {
     m_font = font;
-    m_metrics.reset();
+    m_bound.reset();
+}
+
+const TextWidthBound &GridModel::bound() const
+{
+    if (!m_bound)
+        m_bound = TextWidthBound::forFont(m_font);
+    return *m_bound;
 }
 
 int GridModel::textWidth(const QString &text) const
 {
-    if (!m_metrics)
-        m_metrics.emplace(m_font);
-    return twips::fromPx(m_metrics->horizontalAdvance(text));
+    return twips::fromPx(bound().exactWidth(text));
 }
 
 void GridModel::fitColumnsToRow(int row, int lastCol, int margin)
 {
     if (row < 0 || row >= rows())
         return;
+    const TextWidthBound &measure = bound();
+    const qreal dpi = twips::dpi();
+    // As twips::fromPx, with the resolution asked once per row.
+    auto toTwips = [dpi](int px) { return int(std::lround(px * 1440.0 / dpi)); };
     for (int c = 0; c <= lastCol && c < m_cols; ++c) {
-        const int w = textWidth(text(row, c)) + margin;
-        if (w > m_widths.at(c))
+        const QStringView t = cellText(row, c);
+        const int current = m_widths.at(c);
+        if (t.isEmpty()) {
+            if (margin > current)
+                setColumnWidth(c, margin);
+            continue;
+        }
+        // The exact width is at most the bound, and rounding keeps the order:
+        // when the bound fits, the text fits.
+        if (const std::optional<qreal> b = measure.upperBound(t);
+            b && toTwips(qRound(*b)) + margin <= current)
+            continue;
+        const int w = toTwips(measure.exactWidth(t.toString())) + margin;
+        if (w > current)
             setColumnWidth(c, w);
     }
 }
@@ -266,8 +458,8 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     case Qt::TextAlignmentRole:
         return int(alignment(r, c));
     case Qt::DecorationRole: {
-        const QImage &p = m_cells.at(r).at(c).picture;
-        return p.isNull() ? QVariant() : QVariant(p);
+        const CellExtra *e = extra(r, c);
+        return !e || e->picture.isNull() ? QVariant() : QVariant(e->picture);
     }
     case Qt::FontRole:
         return m_font;

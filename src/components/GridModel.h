@@ -8,14 +8,25 @@
 //
 // The heading row is shown as the view's horizontal header; model row k holds
 // grid row k + 1.
+//
+// Storage is compact, since a list may hold a hundred thousand payments: the
+// texts of a row lie one after another in one block with their colours;
+// alignment, picture and data are kept only for the cells that have them.
+// Column fitting shapes a text only when a cheap upper bound of its width
+// says it could widen its column (TextWidthBound.h).
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QString>
+#include <memory>
 #include <optional>
+#include <vector>
+
+class TextWidthBound;
 
 class GridModel : public QAbstractTableModel
 {
@@ -25,7 +36,7 @@ public:
 
     explicit GridModel(int cols = 2, QObject *parent = nullptr);
 
-    int rows() const { return int(m_cells.size()); }
+    int rows() const { return int(m_rows.size()); }
     int cols() const { return m_cols; }
     // An empty list is a grid holding only its heading row.
     bool isEmptyList() const { return rows() <= 1; }
@@ -72,7 +83,7 @@ public:
     // The font the texts are measured in (the view's font).
     void setFont(const QFont &font);
     QFont font() const { return m_font; }
-    // Width of a text in that font, in twips.
+    // Width of a text in that font, in twips (the text shaped exactly).
     int textWidth(const QString &text) const;
     // Widens columns 0 … lastCol so that the texts of `row` fit with `margin`
     // twips to spare; columns never shrink and later columns are not touched.
@@ -89,22 +100,47 @@ Q_SIGNALS:
     void columnWidthChanged(int col);
 
 private:
-    struct Cell
+    // What few cells have: their own alignment, a picture, a hidden value.
+    struct CellExtra
     {
-        QString text;
-        QColor color;
         std::optional<Qt::Alignment> alignment;
         QImage picture;
         QVariant data;
     };
+    // One row's cells in one block of UTF-16 units: per column the end of its
+    // text (32 bits in two units), then per column its colour's index in the
+    // palette (0: none set), then the texts one after another. A row with no
+    // text and no colour has no block.
+    using PackedRow = std::unique_ptr<char16_t[]>;
+
     bool valid(int row, int col) const;
     void cellChanged(int row, int col);
+    QStringView cellText(int row, int col) const;
+    quint16 colorIndex(int row, int col) const;
+    quint16 paletteIndex(const QColor &color);
+    // Writes one cell. A row never written before is kept open (one QString
+    // per cell) while it is filled, and packed when another row is written or
+    // the update ends.
+    void writeCell(int row, int col, const QString *text, const quint16 *color);
+    void openRow(int row);
+    void closeOpenRow();
+    static PackedRow pack(int cols, const QString *texts, const quint16 *colors);
+    static quint64 key(int row, int col) { return (quint64(quint32(row)) << 32) | quint32(col); }
+    const CellExtra *extra(int row, int col) const;
+    CellExtra &extraFor(int row, int col) { return m_extras[key(row, col)]; }
+    void dropExtras(int fromRow, int fromCol);
+    const TextWidthBound &bound() const;
 
     int m_cols = 0;
-    QList<QList<Cell>> m_cells;
+    std::vector<PackedRow> m_rows;
+    int m_openRow = -1;
+    QList<QString> m_openTexts;
+    QList<quint16> m_openColors;
+    QList<QColor> m_palette; // index 0: no colour set (black)
+    QHash<quint64, CellExtra> m_extras;
     QList<int> m_widths;
     QList<Qt::Alignment> m_columnAlignments;
     int m_updating = 0;
     QFont m_font;
-    mutable std::optional<QFontMetrics> m_metrics;
+    mutable std::shared_ptr<const TextWidthBound> m_bound;
 };

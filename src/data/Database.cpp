@@ -398,10 +398,16 @@ DbStatus Transaction::commit()
 }
 
 namespace {
+struct StoredDateTime
+{
+    QDate date;
+    QTime time;
+};
+
 // "yyyy-MM-dd", optionally followed by " HH:mm:ss" or "THH:mm:ss" (and a
 // fraction, which is dropped): the form date-times are stored in. Read by hand,
 // since a list reads several of them per row.
-QDateTime parseStoredDateTime(QStringView s)
+std::optional<StoredDateTime> parseStoredDateTime(QStringView s)
 {
     auto digits = [&s](qsizetype from, qsizetype count, int *out) {
         if (from + count > s.size())
@@ -419,21 +425,20 @@ QDateTime parseStoredDateTime(QStringView s)
     int y, mo, d, h = 0, mi = 0, se = 0;
     if (!digits(0, 4, &y) || s.size() < 10 || s[4] != u'-' || !digits(5, 2, &mo) ||
         s[7] != u'-' || !digits(8, 2, &d))
-        return {};
+        return std::nullopt;
     if (s.size() > 10) {
         if ((s[10] != u' ' && s[10] != u'T') || !digits(11, 2, &h) || s.size() < 16 ||
             s[13] != u':' || !digits(14, 2, &mi))
-            return {};
+            return std::nullopt;
         if (s.size() > 16 && (s[16] != u':' || !digits(17, 2, &se)))
-            return {};
+            return std::nullopt;
         if (s.size() > 19 && s[19] != u'.')
-            return {};
+            return std::nullopt;
     }
-    const QDate date(y, mo, d);
-    const QTime time(h, mi, se);
-    if (!date.isValid() || !time.isValid())
-        return {};
-    return QDateTime(date, time);
+    const StoredDateTime t{QDate(y, mo, d), QTime(h, mi, se)};
+    if (!t.date.isValid() || !t.time.isValid())
+        return std::nullopt;
+    return t;
 }
 } // namespace
 
@@ -446,10 +451,26 @@ QDateTime dateTimeFromVariant(const QVariant &v)
     if (v.typeId() == QMetaType::QDate)
         return v.toDate().startOfDay();
     const QString s = v.toString().trimmed();
-    const QDateTime d = parseStoredDateTime(s);
-    if (d.isValid())
-        return d;
+    if (const auto t = parseStoredDateTime(s))
+        return QDateTime(t->date, t->time);
     return QDateTime::fromString(s, Qt::ISODate);
+}
+
+QString storedDayText(const QVariant &v)
+{
+    if (v.isNull() || !v.isValid())
+        return {};
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd"));
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString s = v.toString();
+    const QStringView trimmed = QStringView(s).trimmed();
+    // The stored wall-clock text names its day in its first ten characters.
+    if (parseStoredDateTime(trimmed))
+        return trimmed.left(10).toString();
+    const QDateTime d = QDateTime::fromString(trimmed.toString(), Qt::ISODate);
+    return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
 }
 
 namespace field {

@@ -35,6 +35,19 @@ struct DbRows
     bool isEmpty() const { return rows.isEmpty(); }
 };
 
+// One row of a streamed read (Database::streamRows), valid only during the
+// call that hands it over. Values come as QSqlQuery gives them: Null,
+// integer, double, text or bytes.
+class DbRow
+{
+public:
+    virtual ~DbRow() = default;
+    virtual QVariant value(int i) const = 0;
+    virtual bool isNull(int i) const = 0;
+    // Text; Null gives empty text.
+    virtual QString text(int i) const = 0;
+};
+
 class Database
 {
 public:
@@ -75,6 +88,11 @@ public:
     // copying it into a record: for long lists.
     DbStatus forEachRow(const QString &sql, const QVariantList &params,
                         const std::function<void(const QSqlQuery &)> &row) const;
+    // The same read for long lists, each row read straight from the
+    // database's own client interface where there is one (SQLite), without a
+    // value per column made first.
+    DbStatus streamRows(const QString &sql, const QVariantList &params,
+                        const std::function<void(const DbRow &)> &row) const;
     DbStatus exec(const QString &sql, const QVariantList &params = {}) const;
     // The number of rows a change touched, or the error.
     std::optional<int> execCount(const QString &sql, const QVariantList &params = {},
@@ -144,3 +162,7 @@ bool isNull(const QSqlRecord &r, const QString &name);
 // A date-time read from either database: QDateTime values, or the texts
 // SQLite stores ("yyyy-MM-dd HH:mm:ss", ISO with "T", a bare date).
 QDateTime dateTimeFromVariant(const QVariant &v);
+// The calendar day of a date-time read from either database, "yyyy-MM-dd",
+// taken from the stored wall-clock text without any time-zone conversion
+// (lists show several per row); empty for Null or an unreadable value.
+QString storedDayText(const QVariant &v);

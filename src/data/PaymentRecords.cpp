@@ -1,5 +1,6 @@
 #include "PaymentRecords.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -78,10 +79,73 @@ PaymentRow readPaymentRow(const Value &v)
     return p;
 }
 
+// The select expression of every column of the row set, by name.
+const QHash<QString, QString> &columnExpressions()
+{
+    static const QHash<QString, QString> expressions = [] {
+        QHash<QString, QString> e;
+        for (const QString &name : columnNames())
+            e.insert(name, QString());
+        const QString select = PaymentQuery::selectColumns().mid(int(qstrlen("SELECT ")));
+        for (const QString &part : select.split(u',')) {
+            const QString expr = part.trimmed();
+            const qsizetype as = expr.indexOf(QStringLiteral(" AS "));
+            const QString name = as >= 0 ? expr.mid(as + 4) : expr.mid(expr.indexOf(u'.') + 1);
+            e.insert(name, expr);
+        }
+        return e;
+    }();
+    return expressions;
+}
+
 } // namespace
+
+QVariant PaymentFields::value(int i) const
+{
+    return m_row.value(i);
+}
+
+bool PaymentFields::isNull(int i) const
+{
+    return m_row.isNull(i);
+}
+
+QString PaymentFields::text(int i) const
+{
+    return m_row.text(i);
+}
+
+bool PaymentFields::flag(int i) const
+{
+    const QVariant x = m_row.value(i);
+    return !x.isNull() && (x.typeId() == QMetaType::Bool ? x.toBool() : x.toLongLong() != 0);
+}
+
+qint64 PaymentFields::integer(int i) const
+{
+    return m_row.value(i).toLongLong();
+}
+
+Money PaymentFields::amount(int i) const
+{
+    return Money::fromVariant(m_row.value(i));
+}
+
+QString PaymentFields::day(int i) const
+{
+    return storedDayText(m_row.value(i));
+}
 
 PaymentRow PaymentRow::fromRecord(const QSqlRecord &r)
 {
+    // A record of the row set's own selection holds the columns in order:
+    // read by position instead of looking every name up.
+    const QStringList &names = columnNames();
+    bool inOrder = r.count() == names.size();
+    for (int c = 0; inOrder && c < names.size(); ++c)
+        inOrder = r.fieldName(c) == names.at(c);
+    if (inOrder)
+        return readPaymentRow([&r](int c) { return r.value(c); });
     return readPaymentRow([&r](int c) { return r.value(columnNames().at(c)); });
 }
 
@@ -148,6 +212,35 @@ QString PaymentQuery::sql() const
     return s;
 }
 
+bool PaymentQuery::isColumn(const QString &column)
+{
+    return !columnExpressions().value(column).isEmpty();
+}
+
+QString PaymentQuery::sql(const QStringList &columns) const
+{
+    QStringList select;
+    for (const QString &c : columns) {
+        Q_ASSERT_X(isColumn(c), "PaymentQuery::sql", "not a column of the payment row set");
+        select << columnExpressions().value(c);
+    }
+    QString s = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + fromClause() +
+                whereClause();
+    if (!m_orderBy.isEmpty())
+        s += QStringLiteral(" ORDER BY ") + m_orderBy;
+    return s;
+}
+
+DbStatus PaymentQuery::forEachRow(const Database &db, const QStringList &columns,
+                                  const std::function<void(const PaymentFields &)> &row) const
+{
+    for (const QString &c : columns)
+        if (!isColumn(c))
+            return DbStatus::failure(QStringLiteral("没有这一列：") + c);
+    return db.streamRows(sql(columns), m_params,
+                         [&row](const DbRow &r) { row(PaymentFields(r)); });
+}
+
 QString PaymentQuery::countSql() const
 {
     return QStringLiteral("SELECT COUNT(*)") + fromClause() + whereClause();
@@ -161,14 +254,9 @@ QString PaymentQuery::whereClause() const
 QList<PaymentRow> PaymentQuery::rows(const Database &db, QString *error) const
 {
     QList<PaymentRow> out;
-    QList<int> index;
-    const DbStatus s = db.forEachRow(sql(), m_params, [&](const QSqlQuery &q) {
-        if (index.isEmpty()) {
-            const QSqlRecord shape = q.record();
-            for (const QString &name : columnNames())
-                index.append(shape.indexOf(name));
-        }
-        out.append(readPaymentRow([&](int c) { return q.value(index.at(c)); }));
+    // Every column, in the order PaymentRow is read from them.
+    const DbStatus s = db.streamRows(sql(columnNames()), m_params, [&](const DbRow &row) {
+        out.append(readPaymentRow([&](int c) { return row.value(c); }));
     });
     if (!s.ok()) {
         if (error)

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 // One row of the joined payment row set.
@@ -52,6 +53,32 @@ struct PaymentRow
 
 class QSqlQuery;
 
+// One row of a streamed list read: the columns asked for, by their position in
+// the list of names given to PaymentQuery::forEachRow. Valid only during the
+// call that hands it over.
+class PaymentFields
+{
+public:
+    explicit PaymentFields(const DbRow &row) : m_row(row) {}
+
+    QVariant value(int i) const;
+    bool isNull(int i) const;
+    // Text; Null gives empty text.
+    QString text(int i) const;
+    // Flag; Null reads as 0.
+    bool flag(int i) const;
+    // Integer key.
+    qint64 integer(int i) const;
+    // Amount; Null reads as 0.
+    Money amount(int i) const;
+    // The day of a date-time as "yyyy-mm-dd" from its stored wall-clock text;
+    // Null gives empty text.
+    QString day(int i) const;
+
+private:
+    const DbRow &m_row;
+};
+
 // Builds a list query on the payment row set: vouchers inner-joined with their
 // confirmation rows (on 凭证编号) and their payee account (on 对方帐号 =
 // 开户银行账号), only vouchers meant for online-bank payment (报销支付单编号
@@ -76,6 +103,17 @@ public:
 
     DbRows run(const Database &db) const { return db.query(sql(), m_params); }
     QList<PaymentRow> rows(const Database &db, QString *error = nullptr) const;
+
+    // The query selecting only `columns` (names of PaymentRow's members, in
+    // the order wanted), with the joins, conditions and order of this query.
+    QString sql(const QStringList &columns) const;
+    // Reads only `columns` of each row and hands every row to `row` as it is
+    // read, in the query's order; no row is kept. For lists: a grid is filled
+    // straight from the result.
+    DbStatus forEachRow(const Database &db, const QStringList &columns,
+                        const std::function<void(const PaymentFields &)> &row) const;
+    // Whether `column` names a column of the payment row set.
+    static bool isColumn(const QString &column);
 
     // The fixed selection and joins, for queries that need them elsewhere.
     static QString selectColumns();

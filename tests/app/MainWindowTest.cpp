@@ -458,9 +458,11 @@ TEST_P(Background, PictureOrWorkspaceColour)
     const QBrush workspaceColour = area.background();
     area.resize(640, 400);
     area.show();
-    QApplication::processEvents();
+    // The picture follows the first paint.
+    const bool picture =
+        QTest::qWaitFor([&] { return area.hasBackgroundPicture(); }, c.painted ? 5000 : 200);
 
-    EXPECT_EQ(area.hasBackgroundPicture(), c.painted);
+    EXPECT_EQ(picture, c.painted);
     if (c.painted) {
         // Stretched to the whole area.
         EXPECT_EQ(area.background().texture().size(), area.viewport()->size());

@@ -155,6 +155,26 @@ INSTANTIATE_TEST_SUITE_P(
         RoadCase{"SettingOffEmptyLineSaysNothing", QString(), false, false, false, {}, empty}),
     [](const ::testing::TestParamInfo<RoadCase> &row) { return std::string(row.param.name); });
 
+// The command line is checked first: a login from it never builds the login
+// window (its pictures cost start-up time); a refused one builds and shows it.
+TEST(StartUp, CommandLineLoginBuildsNoLoginWindow)
+{
+    TempDatabase data;
+    addCompany(data);
+    writeSettings(data.path());
+    ShellHarness h;
+    h.start(good);
+    ASSERT_NE(h.main(), nullptr);
+    EXPECT_EQ(h.login(), nullptr);
+
+    ShellHarness refusedHarness;
+    refusedHarness.start(QStringLiteral("2003,孙三,0101,财务部,G2,出纳,01,职能部门,02,业务岗"));
+    EXPECT_EQ(refusedHarness.main(), nullptr);
+    ASSERT_NE(refusedHarness.login(), nullptr);
+    EXPECT_TRUE(refusedHarness.login()->isVisible());
+    EXPECT_EQ(refusedHarness.prompter.texts(), QStringList{refused});
+}
+
 // All ten fields must be what the database holds, character for character:
 // each field changed by a blank, a letter's case or its text is refused.
 TEST(StartUp, CommandLineFieldsAreComparedExactly)

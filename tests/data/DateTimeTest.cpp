@@ -25,6 +25,11 @@ TEST(DateTimeFromVariant, ReadsEveryStoredForm)
         {QStringLiteral("明天"), QDateTime()},
         {QVariant(), QDateTime()},
     };
-    for (const Row &r : rows)
+    for (const Row &r : rows) {
         EXPECT_EQ(dateTimeFromVariant(r.in), r.expected) << r.in.toString().toStdString();
+        // The lists' day comes from the stored text and names the same day.
+        EXPECT_EQ(storedDayText(r.in),
+                  r.expected.isValid() ? r.expected.toString(QStringLiteral("yyyy-MM-dd")) : QString())
+            << r.in.toString().toStdString();
+    }
 }

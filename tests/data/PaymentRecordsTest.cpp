@@ -95,6 +95,64 @@ TEST(PaymentRowSet, ListsOnlyOnlineBankPaymentsWithAKnownPayeeCategory)
     EXPECT_TRUE(PaymentQuery(t.db().dialect()).accountCategories(false, false).rows(t.db()).isEmpty());
 }
 
+// The streamed read of a list: only the named columns, in the order asked,
+// every row of the demo company as the whole-row read gives it (same rows,
+// same order, Null rules, the day of each date-time from its stored text).
+TEST(PaymentRowSet, StreamedReadGivesTheRowsOfTheWholeRowRead)
+{
+    TempDatabase t(TempDatabase::DemoData);
+    const PaymentQuery query = PaymentQuery(t.db().dialect())
+                                   .accountCategories(true, true)
+                                   .orderBy(QStringLiteral("报销支付确认清单.审核日期, 报销单表.凭证编号"));
+    const QList<PaymentRow> whole = query.rows(t.db());
+    ASSERT_GT(whole.size(), 10);
+    const QStringList columns{QStringLiteral("凭证编号"), QStringLiteral("审核日期"),
+                              QStringLiteral("金额"), QStringLiteral("对方银行"),
+                              QStringLiteral("上传银行成功"), QStringLiteral("支付清单ID"),
+                              QStringLiteral("上传银行日期")};
+    EXPECT_FALSE(query.sql(columns).contains(QStringLiteral("报销单编号")));
+    qsizetype i = 0;
+    const DbStatus s = query.forEachRow(t.db(), columns, [&](const PaymentFields &f) {
+        ASSERT_LT(i, whole.size());
+        const PaymentRow &w = whole.at(i++);
+        EXPECT_EQ(f.text(0), w.凭证编号);
+        EXPECT_EQ(f.day(1), w.审核日期.isValid() ? w.审核日期.toString(QStringLiteral("yyyy-MM-dd"))
+                                                 : QString());
+        EXPECT_EQ(f.amount(2).toText(), w.金额.toText());
+        EXPECT_EQ(f.text(3), w.对方银行);
+        EXPECT_EQ(f.flag(4), w.上传银行成功);
+        EXPECT_EQ(f.integer(5), w.支付清单ID);
+        EXPECT_EQ(f.isNull(6), !w.上传银行日期.isValid());
+    });
+    EXPECT_TRUE(s.ok()) << s.error.value_or(QString()).toStdString();
+    EXPECT_EQ(i, whole.size());
+
+    // Records read whole give the same rows, their columns in the row set's
+    // order or in any other.
+    QStringList reversed;
+    const DbRows inOrder = query.run(t.db());
+    ASSERT_FALSE(inOrder.rows.isEmpty());
+    for (int c = inOrder.rows.first().count() - 1; c >= 0; --c)
+        reversed << inOrder.rows.first().fieldName(c);
+    const DbRows otherOrder = t.db().query(query.sql(reversed), query.params());
+    ASSERT_EQ(inOrder.rows.size(), whole.size());
+    ASSERT_EQ(otherOrder.rows.size(), whole.size());
+    for (qsizetype k = 0; k < whole.size(); ++k) {
+        for (const QSqlRecord &r : {inOrder.rows.at(k), otherOrder.rows.at(k)}) {
+            const PaymentRow p = PaymentRow::fromRecord(r);
+            EXPECT_EQ(p.凭证编号, whole.at(k).凭证编号);
+            EXPECT_EQ(p.支付清单ID, whole.at(k).支付清单ID);
+            EXPECT_EQ(p.审核日期, whole.at(k).审核日期);
+            EXPECT_EQ(p.金额, whole.at(k).金额);
+            EXPECT_EQ(p.联行号, whole.at(k).联行号);
+        }
+    }
+
+    EXPECT_FALSE(query.forEachRow(t.db(), {QStringLiteral("无此列")}, [](const PaymentFields &) {
+        ADD_FAILURE() << "a row for an unknown column";
+    }).ok());
+}
+
 TEST(PaymentRecords, ApproveWritesOneReviewStampOnEveryTickedRow)
 {
     TempDatabase t;

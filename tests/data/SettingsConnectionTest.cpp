@@ -421,3 +421,33 @@ TEST(Connection, SqliteSettingsOpenTheFileAndNeverCreateOne)
 }
 
 } // namespace
+
+// A streamed read gives every value as the Qt driver's read does: Null,
+// integer, real, text (Chinese, a quote, empty) and bytes, with bound values
+// of every kind; a statement that fails is an error, not an empty list.
+TEST(Connection, StreamedRowsGiveTheDriversValues)
+{
+    TempDatabase t;
+    t.exec(QStringLiteral("CREATE TABLE 值 (a, b, c, d, e)"));
+    t.exec(QStringLiteral("INSERT INTO 值 VALUES (NULL, 42, 1281.5, '示例市''绿源', X'00ff')"));
+    t.exec(QStringLiteral("INSERT INTO 值 VALUES ('', -7, 0.1, '2026-12-13 09:15:30', NULL)"));
+    const QString sql = QStringLiteral("SELECT a, b, c, d, e FROM 值 WHERE b <> ? AND d <> ? AND c <> ?"
+                                       " ORDER BY b");
+    const QVariantList params{99, QStringLiteral("无"), 2.5};
+    const DbRows expected = t.db().query(sql, params);
+    ASSERT_TRUE(expected.ok());
+    ASSERT_EQ(expected.rows.size(), 2);
+    int n = 0;
+    const DbStatus s = t.db().streamRows(sql, params, [&](const DbRow &row) {
+        const QSqlRecord &r = expected.rows.at(n++);
+        for (int c = 0; c < r.count(); ++c) {
+            EXPECT_EQ(row.value(c).typeId(), r.value(c).typeId()) << n << "," << c;
+            EXPECT_EQ(row.value(c), r.value(c)) << n << "," << c;
+            EXPECT_EQ(row.isNull(c), r.isNull(c)) << n << "," << c;
+            EXPECT_EQ(row.text(c), r.isNull(c) ? QString() : r.value(c).toString()) << n << "," << c;
+        }
+    });
+    EXPECT_TRUE(s.ok());
+    EXPECT_EQ(n, 2);
+    EXPECT_FALSE(t.db().streamRows(QStringLiteral("SELECT 无此列 FROM 值"), {}, [](const DbRow &) {}).ok());
+}
