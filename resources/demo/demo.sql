@@ -283,3 +283,25 @@ INSERT INTO 报销电子回单 (电子回单名交易流水号, 附件ID, update
   ('25100000143', 2008, datetime('now','localtime','start of day','-25 days','+9 hours','+5 minutes'), 0, NULL);
 
 COMMIT;
+
+-- Upload window (vouchers 171-179, detail lines 1171-1179): two approved
+-- payments whose transfers end differently at the front-end simulator. 171
+-- pays an account number stored with blanks, which the front-end refuses
+-- ("B021", shown "失败", may be sent again once mended); 172 pays an account
+-- ending 7777, whose answer the simulator never sends, so the upload leaves
+-- it "未确认" until the transfer status window settles it.
+INSERT INTO 报销银行账户表 (账户类别, 开户银行账号, 开户人地址, 联行号) VALUES
+  ('对私', '6222 0212 0201 8866', '示例市东城区和平路12号', '102100000789'),
+  ('对私', '6217000012345677777', NULL, '105100000017');
+
+INSERT INTO 报销单表 (报销单ID, 报销单编号, 报销单类型, 部门代号, 报销人, 报销费用类别, 报销类型, 报销日期, 付款方式, 对方单位名称, 对方银行, 对方帐号, 凭证编号, 报销支付单编号, 财务支付确认日期, 报销单支付日期, 报销单支付状态, 银行转账备注, 支付审核退回内容) VALUES
+  (171, 'BX-000171', '费用报销', '0101', '周敏', '差旅费', '日常报销', datetime('now','localtime','start of day','-10 days','+9 hours','+0 minutes'), '网上银行', '周建华', '中国工商银行示例市和平支行', '6222 0212 0201 8866', 'JZ-000171', '网上银行-ZF0171', datetime('now','localtime','start of day','-7 days','+9 hours','+30 minutes'), NULL, NULL, '市场调研差旅费', NULL),
+  (172, 'BX-000172', '费用报销', '0202', '何建军', '办公费', '日常报销', datetime('now','localtime','start of day','-9 days','+14 hours','+0 minutes'), '网上银行', '孙丽', '中国建设银行示例市城北支行', '6217000012345677777', 'JZ-000172', '网上银行-ZF0172', datetime('now','localtime','start of day','-6 days','+14 hours','+0 minutes'), NULL, NULL, '锦江大厦前台办公用品', NULL);
+
+INSERT INTO 报销支付确认清单 (凭证编号, 金额, 同意支付, 审核日期, 审核人, 上传银行日期, 上传银行成功, 银行交易指令, 报文返回码, 报文接收结果, 上传人, 银行处理状态, 银行处理结果, 银行支付日期, 银行支付成功, 电子回单名交易流水号, 转账指令后12位, updatedate, 单位, 银行, 卡号) VALUES
+  ('JZ-000171', 1680.00, 1, datetime('now','localtime','start of day','-5 days','+11 hours','+0 minutes'), '王建国', NULL, 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL, NULL, NULL, '周建华', '中国工商银行示例市和平支行', '6222 0212 0201 8866'),
+  ('JZ-000172', 436.00, 1, datetime('now','localtime','start of day','-5 days','+11 hours','+5 minutes'), '王建国', NULL, 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL, NULL, NULL, '孙丽', '中国建设银行示例市城北支行', '6217000012345677777');
+
+INSERT INTO 报销单明细 (ID, 报销单ID, 科目代号, 摘要, 金额, 税额, 应税科目) VALUES
+  (1171, 171, '660202', '省城市场调研往返车费及住宿', 1680.00, 0.00, NULL),
+  (1172, 172, '660201', '前台办公用品采购', 436.00, 0.00, NULL);

@@ -11,6 +11,10 @@
 #include "ComponentsTour.h"
 #define TARVESSA_TOUR_COMPONENTS 1
 #endif
+#if __has_include("UploadTour.h")
+#include "UploadTour.h"
+#define TARVESSA_TOUR_UPLOAD 1
+#endif
 #if __has_include("AttachmentsTour.h")
 #include "AttachmentsTour.h"
 #define TARVESSA_TOUR_ATTACHMENTS 1
@@ -138,6 +142,9 @@ bool componentsStep(TourContext &c)
 #endif
 #ifdef TARVESSA_TOUR_ATTACHMENTS
     c.saved += tourAttachments(out, s.db, s.programFolder, QStringLiteral("1003"), 114);
+#endif
+#ifdef TARVESSA_TOUR_UPLOAD
+    c.saved += tourUpload(out, s.db, s.user, s.credentials, s.clock, s.programFolder);
 #endif
     return true;
 }

@@ -6,6 +6,7 @@
 // user that the function is not available yet.
 #include "CenterInMainWindow.h"
 #include "OperatorWindow.h"
+#include "UploadWindow.h"
 #include "WindowRegistry.h"
 
 #include <QEvent>
@@ -47,4 +48,9 @@ void registerWorkflowWindows(WindowRegistry &registry)
             return window;
         },
         WindowRegistry::Mode::Modal);
+    registry.add(QStringLiteral("银行支付数据上传"), [](const WindowContext &c) -> QWidget * {
+        return new frm银行支付数据上传(c.db, c.user, c.credentials, c.prompter, c.clock,
+                                       c.programFolder, operatorWindowOpener(c.mainWindow),
+                                       nullptr, c.parent);
+    });
 }
