@@ -207,11 +207,56 @@ DbStatus PaymentRecords::approve(const QList<qint64> &ids, const QString &review
     return tx.commit();
 }
 
-DbStatus PaymentRecords::returnVoucher(const VoucherRef &v, const QString &reason) const
+namespace {
+// A confirmation row the bank has booked as paid.
+const QString paidCondition = QStringLiteral(
+    "(COALESCE(银行支付成功, 0) = 1 OR 银行支付日期 IS NOT NULL)");
+// A confirmation row that has gone to the bank (or is being sent).
+const QString uploadedCondition = QStringLiteral(
+    "(上传银行日期 IS NOT NULL OR 银行交易指令 IS NOT NULL OR COALESCE(上传银行成功, 0) = 1)");
+
+QString refusedCondition(PaymentGuard guard)
+{
+    return guard == PaymentGuard::NotUploaded
+               ? QStringLiteral("(") + paidCondition + QStringLiteral(" OR ") + uploadedCondition +
+                     QStringLiteral(")")
+               : paidCondition;
+}
+
+GuardedStatus refused(Refusal r)
+{
+    return GuardedStatus{{}, r};
+}
+GuardedStatus failed(const QString &error)
+{
+    return GuardedStatus{DbStatus::failure(error), Refusal::None};
+}
+} // namespace
+
+GuardedStatus PaymentRecords::returnVoucher(const VoucherRef &v, const QString &reason,
+                                            PaymentGuard guard) const
 {
     Transaction tx(m_db);
     if (!tx.started())
-        return DbStatus::failure(tx.startError().value_or(QString()));
+        return failed(tx.startError().value_or(QString()));
+
+    // Read the state again inside the change: the list it came from may be stale.
+    const DbRows state = m_db.query(
+        QStringLiteral("SELECT COUNT(*), SUM(CASE WHEN ") + paidCondition +
+            QStringLiteral(" THEN 1 ELSE 0 END), SUM(CASE WHEN ") + uploadedCondition +
+            QStringLiteral(" THEN 1 ELSE 0 END) FROM 报销支付确认清单 WHERE 凭证编号 = ?"),
+        {v.凭证编号});
+    if (!state.ok())
+        return failed(*state.error);
+    const QSqlRecord &counts = state.rows.constFirst();
+    const qint64 total = counts.value(0).toLongLong();
+    if (total == 0)
+        return refused(Refusal::Gone);
+    if (counts.value(1).toLongLong() > 0)
+        return refused(Refusal::PaidByBank);
+    if (guard == PaymentGuard::NotUploaded && counts.value(2).toLongLong() > 0)
+        return refused(Refusal::Uploaded);
+
     if (v.报销单类型 == QStringLiteral("合同付款")) {
         // Credit back only records not cancelled before: a record cancelled by
         // an earlier return has already given its amount back.
@@ -225,23 +270,34 @@ DbStatus PaymentRecords::returnVoucher(const VoucherRef &v, const QString &reaso
                 " WHERE 凭证编号 = ? AND COALESCE(作废, 0) = 0)"),
             {v.报销单编号, v.报销单编号});
         if (!s.ok())
-            return s;
+            return failed(*s.error);
         s = m_db.exec(QStringLiteral("UPDATE 合同付款记录 SET 作废 = 1"
                                      " WHERE 凭证编号 = ? AND COALESCE(作废, 0) = 0"),
                       {v.报销单编号});
         if (!s.ok())
-            return s;
+            return failed(*s.error);
     }
     DbStatus s = m_db.exec(QStringLiteral("UPDATE 报销单表 SET 报销支付单编号 = NULL,"
                                           " 财务支付确认日期 = NULL, 支付审核退回内容 = ?"
                                           " WHERE 报销单ID = ?"),
                            {reason, v.报销单ID});
     if (!s.ok())
-        return s;
-    s = m_db.exec(QStringLiteral("DELETE FROM 报销支付确认清单 WHERE 凭证编号 = ?"), {v.凭证编号});
-    if (!s.ok())
-        return s;
-    return tx.commit();
+        return failed(*s.error);
+    // The delete repeats the guard: a row that changed state since the check
+    // above (another workstation) stays, and the whole return is rolled back.
+    QString error;
+    const std::optional<int> deleted =
+        m_db.execCount(QStringLiteral("DELETE FROM 报销支付确认清单 WHERE 凭证编号 = ? AND NOT ") +
+                           refusedCondition(guard),
+                       {v.凭证编号}, &error);
+    if (!deleted)
+        return failed(error);
+    if (*deleted != total)
+        return refused(guard == PaymentGuard::NotUploaded ? Refusal::Uploaded : Refusal::PaidByBank);
+    const DbStatus committed = tx.commit();
+    if (!committed.ok())
+        return failed(*committed.error);
+    return {};
 }
 
 namespace {
@@ -284,13 +340,27 @@ RowChange PaymentRecords::recordUploadOutcome(qint64 id, const UploadOutcome &o,
          uploader, id, o.instruction, sendingMarker()});
 }
 
-DbStatus PaymentRecords::resetToNotUploaded(qint64 id) const
+GuardedStatus PaymentRecords::resetToNotUploaded(qint64 id) const
 {
-    return m_db.exec(QStringLiteral("UPDATE 报销支付确认清单 SET 上传银行日期 = NULL, 上传银行成功 = 0,"
-                                    " 银行交易指令 = NULL, 报文返回码 = NULL, 报文接收结果 = NULL,"
-                                    " 上传人 = NULL, 银行处理状态 = NULL, 银行处理结果 = NULL,"
-                                    " 银行支付成功 = 0, 银行支付日期 = NULL WHERE ID = ?"),
-                     {id});
+    QString error;
+    const std::optional<int> changed = m_db.execCount(
+        QStringLiteral("UPDATE 报销支付确认清单 SET 上传银行日期 = NULL, 上传银行成功 = 0,"
+                       " 银行交易指令 = NULL, 报文返回码 = NULL, 报文接收结果 = NULL,"
+                       " 上传人 = NULL, 银行处理状态 = NULL, 银行处理结果 = NULL,"
+                       " 银行支付成功 = 0, 银行支付日期 = NULL WHERE ID = ? AND NOT ") +
+            paidCondition,
+        {id}, &error);
+    if (!changed)
+        return failed(error);
+    if (*changed == 1)
+        return {};
+    // Nothing changed: tell a paid row from a missing one.
+    const DbRows row = m_db.query(
+        QStringLiteral("SELECT COUNT(*) FROM 报销支付确认清单 WHERE ID = ?"), {id});
+    if (!row.ok())
+        return failed(*row.error);
+    return refused(row.rows.constFirst().value(0).toLongLong() > 0 ? Refusal::PaidByBank
+                                                                   : Refusal::Gone);
 }
 
 DbStatus PaymentRecords::recordBankStatus(qint64 id, const QString &code,

@@ -99,6 +99,32 @@ struct VoucherRef
     QString 报销单类型; // bare type: "合同付款" marks a contract payment
 };
 
+// Which payments a return or a reset may still take back. The window's list
+// may be stale (another workstation may have uploaded, returned or the bank
+// booked the payment since it was listed), so the state is read again inside
+// the change itself.
+enum class PaymentGuard {
+    NotUploaded, // review: no confirmation row of the voucher has been uploaded
+    BankNotPaid, // after the bank's answer: no confirmation row is booked as paid
+};
+
+// Why a guarded change was refused.
+enum class Refusal {
+    None,
+    Gone,       // no confirmation row left: returned (or deleted) meanwhile
+    Uploaded,   // uploaded to the bank since the list was read
+    PaidByBank, // the bank has booked the payment (银行支付成功 = 1 or a 银行支付日期)
+};
+
+// Outcome of a guarded change: the database's error, or the guard's refusal
+// (nothing changed in either case), or success.
+struct GuardedStatus
+{
+    DbStatus db;
+    Refusal refusal = Refusal::None;
+    bool ok() const { return db.ok() && refusal == Refusal::None; }
+};
+
 // The answer of one transfer submission, as it is stored.
 struct UploadOutcome
 {
@@ -149,7 +175,11 @@ public:
     // back to their plan's 余额; the voucher's 报销支付单编号 and
     // 财务支付确认日期 become Null and 支付审核退回内容 the reason; every
     // confirmation row of its 凭证编号 is deleted. A failure changes nothing.
-    DbStatus returnVoucher(const VoucherRef &voucher, const QString &reason) const;
+    // Refused, changing nothing, when the voucher has no confirmation row any
+    // more (Gone), or when one of them is outside what `guard` allows: uploaded
+    // (NotUploaded) or booked as paid by the bank (either guard).
+    GuardedStatus returnVoucher(const VoucherRef &voucher, const QString &reason,
+                                PaymentGuard guard) const;
 
     // The claim on a payment, written just before its transfer request goes
     // out, so that a crash or a closed window never loses the record of a sent
@@ -171,8 +201,9 @@ public:
     RowChange recordUploadOutcome(qint64 confirmationId, const UploadOutcome &outcome,
                                   const QString &uploader, const QDateTime &now) const;
 
-    // Uploaded -> Approved: clears every upload and bank column.
-    DbStatus resetToNotUploaded(qint64 confirmationId) const;
+    // Uploaded -> Approved: clears every upload and bank column. Refused,
+    // changing nothing, when the row is gone or the bank has booked it as paid.
+    GuardedStatus resetToNotUploaded(qint64 confirmationId) const;
 
     // The latest status answer: 银行处理状态 and 银行处理结果.
     DbStatus recordBankStatus(qint64 confirmationId, const QString &code,

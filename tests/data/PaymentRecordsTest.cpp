@@ -146,7 +146,7 @@ protected:
 TEST_F(ContractReturn, CreditsOnlyRecordsNotCancelledBefore)
 {
     const QString reason = QStringLiteral(" 收款人'账号有误");
-    ASSERT_TRUE(PaymentRecords(t.db()).returnVoucher(ref, reason).ok());
+    ASSERT_TRUE(PaymentRecords(t.db()).returnVoucher(ref, reason, PaymentGuard::NotUploaded).ok());
     // 999 was credited back by the earlier return; crediting it again would
     // inflate the plan's outstanding balance.
     EXPECT_EQ(balance(1).toText(), QStringLiteral("1300.25"));
@@ -160,8 +160,9 @@ TEST_F(ContractReturn, CreditsOnlyRecordsNotCancelledBefore)
                       QStringLiteral("报销单ID = 10 AND 报销支付单编号 IS NULL AND 财务支付确认日期 IS NULL")),
               1);
 
-    // Returning again finds nothing left to credit.
-    ASSERT_TRUE(PaymentRecords(t.db()).returnVoucher(ref, reason).ok());
+    // Returning again (from a stale list) is refused and credits nothing twice.
+    EXPECT_EQ(PaymentRecords(t.db()).returnVoucher(ref, reason, PaymentGuard::NotUploaded).refusal,
+              Refusal::Gone);
     EXPECT_EQ(balance(1).toText(), QStringLiteral("1300.25"));
 }
 
@@ -171,9 +172,10 @@ TEST_F(ContractReturn, AFailureHalfWayChangesNothing)
     // voucher reset before it must not stay behind on their own.
     t.exec(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON 报销支付确认清单"
                           " BEGIN SELECT RAISE(ABORT, '删除被拒绝'); END"));
-    const DbStatus s = PaymentRecords(t.db()).returnVoucher(ref, QStringLiteral("原因"));
-    ASSERT_FALSE(s.ok());
-    EXPECT_TRUE(s.error->contains(QStringLiteral("删除被拒绝")));
+    const GuardedStatus s =
+        PaymentRecords(t.db()).returnVoucher(ref, QStringLiteral("原因"), PaymentGuard::NotUploaded);
+    ASSERT_FALSE(s.db.ok());
+    EXPECT_TRUE(s.db.error->contains(QStringLiteral("删除被拒绝")));
     EXPECT_EQ(balance(1).toText(), QStringLiteral("1000.00"));
     EXPECT_EQ(balance(2).toText(), QStringLiteral("50.00"));
     EXPECT_EQ(t.count(QStringLiteral("合同付款记录"), QStringLiteral("作废 = 1")), 1);
@@ -189,7 +191,7 @@ TEST(PaymentRecords, ContractReturnWithoutRecordsStillResetsTheVoucher)
     addVoucher(t, v);
     t.exec(QStringLiteral("INSERT INTO 合同付款计划表 (ID, 余额) VALUES (1, 10)"));
     const VoucherRef ref{20, QStringLiteral("记-020"), QStringLiteral("BX20"), QStringLiteral("合同付款")};
-    ASSERT_TRUE(PaymentRecords(t.db()).returnVoucher(ref, QStringLiteral("重复报销")).ok());
+    ASSERT_TRUE(PaymentRecords(t.db()).returnVoucher(ref, QStringLiteral("重复报销"), PaymentGuard::NotUploaded).ok());
     EXPECT_EQ(Money::fromVariant(t.scalar(QStringLiteral("SELECT 余额 FROM 合同付款计划表"))).toText(),
               QStringLiteral("10.00"));
     EXPECT_EQ(t.count(QStringLiteral("报销支付确认清单")), 0);
@@ -232,6 +234,61 @@ TEST(PaymentRecords, UploadMarkerOutcomeResetAndStatus)
     EXPECT_TRUE(row.上传人.isEmpty());
     EXPECT_TRUE(row.银行处理状态.isEmpty());
     EXPECT_FALSE(row.银行支付成功);
+}
+
+// Return and reset read the payment's state again inside the change: a list
+// loaded before another workstation uploaded the payment, or before the bank
+// booked it, must not take it back.
+TEST(PaymentRecords, ReturnAndResetRefuseWhatTheirGuardDoesNotAllow)
+{
+    struct Case
+    {
+        const char *name;
+        const char *set; // columns of the confirmation row before the change
+        Refusal review;  // returnVoucher(NotUploaded)
+        Refusal failed;  // returnVoucher(BankNotPaid)
+        Refusal reset;   // resetToNotUploaded
+    };
+    const Case cases[] = {
+        {"approved, not uploaded", "同意支付 = 1", Refusal::None, Refusal::None, Refusal::None},
+        {"sending marker only", "银行交易指令 = '1001_X', 报文接收结果 = '已发送，未收到应答'",
+         Refusal::Uploaded, Refusal::None, Refusal::None},
+        {"refused by the bank", "上传银行日期 = '2026-12-01 09:00:00', 报文返回码 = 'B999'",
+         Refusal::Uploaded, Refusal::None, Refusal::None},
+        {"booked paid", "上传银行日期 = '2026-12-01 09:00:00', 银行支付成功 = 1", Refusal::PaidByBank,
+         Refusal::PaidByBank, Refusal::PaidByBank},
+        {"paid date only", "上传银行日期 = '2026-12-01 09:00:00', 银行支付日期 = '2026-12-02 10:00:00'",
+         Refusal::PaidByBank, Refusal::PaidByBank, Refusal::PaidByBank},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int kind = 0; kind < 3; ++kind) {
+            TempDatabase t;
+            addVoucher(t, {1, QStringLiteral("记-001")});
+            t.exec(QStringLiteral("UPDATE 报销支付确认清单 SET ") + QString::fromUtf8(c.set));
+            const qint64 id = confirmationId(t, QStringLiteral("记-001"));
+            const VoucherRef ref{1, QStringLiteral("记-001"), QStringLiteral("BX1"), QStringLiteral("差旅费")};
+            PaymentRecords records(t.db());
+            const GuardedStatus s =
+                kind == 0   ? records.returnVoucher(ref, QStringLiteral("退回"), PaymentGuard::NotUploaded)
+                : kind == 1 ? records.returnVoucher(ref, QStringLiteral("退回"), PaymentGuard::BankNotPaid)
+                            : records.resetToNotUploaded(id);
+            const Refusal expected = kind == 0 ? c.review : kind == 1 ? c.failed : c.reset;
+            ASSERT_TRUE(s.db.ok()) << s.db.error->toStdString();
+            EXPECT_EQ(s.refusal, expected) << "kind " << kind;
+            if (expected != Refusal::None) {
+                // Refused: the row and the voucher are as they were.
+                EXPECT_EQ(t.count(QStringLiteral("报销支付确认清单"),
+                                  QStringLiteral("ID = %1 AND ").arg(id) + QString::fromUtf8(c.set)
+                                      .replace(QStringLiteral(", "), QStringLiteral(" AND "))),
+                          1);
+                EXPECT_EQ(t.count(QStringLiteral("报销单表"), QStringLiteral("报销支付单编号 IS NOT NULL")), 1);
+            }
+        }
+    }
+    // A row that is gone (returned elsewhere) cannot be reset either.
+    TempDatabase t;
+    EXPECT_EQ(PaymentRecords(t.db()).resetToNotUploaded(42).refusal, Refusal::Gone);
 }
 
 TEST(PaymentRecords, LinkingFindsTheInstructionWholeOrCutAndUpdatesBothTables)
