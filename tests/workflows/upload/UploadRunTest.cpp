@@ -355,7 +355,7 @@ TEST_F(UploadRunTest, AVoucherReturnedBetweenListingAndSendingIsNotSent)
     ASSERT_TRUE(PaymentRecords(t.db())
                     .returnVoucher({101, QStringLiteral("JZ2026000101"), QStringLiteral("BX-101"),
                                     QStringLiteral("费用报销")},
-                                   QStringLiteral("收款人信息有误"))
+                                   QStringLiteral("收款人信息有误"), PaymentGuard::NotUploaded)
                     .ok());
     Recorder rec(w.clock);
     EXPECT_EQ(w.run(items, rec), UploadRun::End::Finished);
