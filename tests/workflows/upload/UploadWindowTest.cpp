@@ -23,7 +23,10 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -357,4 +360,44 @@ TEST(UploadWindow, ClosingDuringARunAsksToStopAfterThePaymentUnderWay)
             EXPECT_EQ(w.boxes().progress->text(), QStringLiteral("数据上传结束"));
         }
     }
+}
+
+TEST(UploadWindow, TheMainWindowsChildWindowClosedDuringARunGoesOnceThePaymentUnderWayIsStored)
+{
+    WindowRig rig;
+    for (int id : {101, 102, 103})
+        addApprovedPayment(rig.t, payment(id));
+    // As the main window holds it: a child window of the frame that deletes
+    // itself when closed; its close box, "退出" and the program's exit all ask it first.
+    QMdiArea area;
+    area.resize(1500, 800);
+    area.show();
+    auto *window = new UploadWindow(rig.t.db(), rig.user, rig.credentials, rig.t.prompter(),
+                                    rig.clock, rig.logs.path(), OperatorWindowOpener{}, nullptr,
+                                    nullptr, 1500);
+    rig.window.reset(window);
+    QPointer<QMdiSubWindow> sub = area.addSubWindow(window);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->showMaximized();
+    QPointer<UploadWindow> alive(window);
+    window->frame()->startDate()->setDate(QDate(2026, 11, 1));
+    rig.list();
+    window->frame()->selectAllBox()->click();
+    ASSERT_NO_FATAL_FAILURE(rig.openPanelAndSignIn());
+
+    ASSERT_TRUE(rig.sim->process().setFault(QStringLiteral("slow"), 1));
+    QTimer::singleShot(300, window, [&] { sub->close(); });
+    rig.t.prompter().clear();
+    rig.t.prompter().answer({true, true});
+    rig.start();
+    // The close was refused while the run went on, and asked to stop it.
+    ASSERT_FALSE(alive.isNull());
+    EXPECT_EQ(rig.t.prompter().texts().value(1),
+              QStringLiteral("银行交易正在进行中，是否在当前转账完成后停止？"));
+    EXPECT_EQ(rig.sim->order().size(), 1);
+    EXPECT_EQ(rig.t.count(QStringLiteral("报销支付确认清单"), QStringLiteral("上传银行日期 IS NOT NULL")), 1);
+    // Once the run is over, the window goes as asked.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull() && sub.isNull(); }, 5000));
+    (void)rig.window.release(); // the frame owns it now
+    delete alive.data();        // still there only when the close above failed
 }
