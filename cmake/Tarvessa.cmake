@@ -9,6 +9,21 @@ target_compile_options(tarvessa_settings INTERFACE
 target_compile_definitions(tarvessa_settings INTERFACE QT_NO_CAST_FROM_ASCII QT_NO_KEYWORDS)
 option(TARVESSA_WERROR "Treat warnings as errors" OFF)
 
+# Sanitizers for a build folder of its own (./dev test builds the bank and
+# simulator tests with "address,undefined" in build-asan); any report stops
+# the program. TARVESSA_FUZZ adds libFuzzer's instrumentation (clang only)
+# and the fuzz targets of tests/fuzz (./dev fuzz).
+set(TARVESSA_SANITIZE "" CACHE STRING "Sanitizers to build with, e.g. address,undefined")
+option(TARVESSA_FUZZ "Build the libFuzzer targets (clang)" OFF)
+if(TARVESSA_SANITIZE)
+  target_compile_options(tarvessa_settings INTERFACE
+    -fsanitize=${TARVESSA_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_link_options(tarvessa_settings INTERFACE -fsanitize=${TARVESSA_SANITIZE})
+endif()
+if(TARVESSA_FUZZ)
+  target_compile_options(tarvessa_settings INTERFACE -fsanitize=fuzzer-no-link)
+endif()
+
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})

@@ -68,7 +68,7 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   "$app" "$@"
 else
   echo "No display: touring the windows under Xvfb and saving screenshots."
-  TARVESSA_TOUR="$demo/screenshots" xvfb-run -a -s "-screen 0 1600x1000x24" "$app" "$tour_user"
+  TARVESSA_TOUR="$demo/screenshots" TARVESSA_TOUR_BANK_PASSWORD=Demo2026 xvfb-run -a -s "-screen 0 1600x1000x24" "$app" "$tour_user"
   echo "Screenshots in $demo/screenshots:"
   ls -1 "$demo/screenshots"
 fi

@@ -282,26 +282,102 @@ INSERT INTO 报销电子回单 (电子回单名交易流水号, 附件ID, update
   ('25100000142', 2007, datetime('now','localtime','start of day','-34 days','+9 hours','+5 minutes'), 0, 'EBILL_745866231234_' || strftime('%Y%m%d','now','localtime','-35 days') || '.zip'),
   ('25100000143', 2008, datetime('now','localtime','start of day','-25 days','+9 hours','+5 minutes'), 0, NULL);
 
+-- ===== Transfer status follow-up (vouchers 1201-1206, lines 12001-12006) =====
+-- Uploaded this month, one per bank state the transfer status window shows
+-- after a query: 1201 was uploaded today and is still in transit; 1202 pays
+-- an account ending 4444 (the bank fails it: return), 1203 one ending 5555
+-- (never processed: reset); 1204 was refused at upload, so the bank knows
+-- no such instruction (an unknown answer); 1205 went out but its answer was
+-- never read ("未确认"), and the bank did not process it; 1206 is paid.
+-- Together with 121-123 (paid by the bank at the first query) every state.
+INSERT INTO 报销单表 (报销单ID, 报销单编号, 报销单类型, 部门代号, 报销人, 报销费用类别, 报销类型, 报销日期, 付款方式, 对方单位名称, 对方银行, 对方帐号, 凭证编号, 报销支付单编号, 财务支付确认日期, 报销单支付日期, 报销单支付状态, 银行转账备注, 支付审核退回内容) VALUES
+  (1201, 'BX-001201', '费用报销', '020101', '孙晓燕', '绿化费', '日常报销', datetime('now','localtime','start of day','-9 days','+10 hours'), '网上银行', '示例市绿源园林绿化有限公司', '中国建设银行示例市分行营业部', '33050161234500001234', 'JZ-001201', '网上银行-ZF1201', datetime('now','localtime','start of day','-7 days','+10 hours'), NULL, NULL, '翠湖花园草坪修剪费', NULL),
+  (1202, 'BX-001202', '费用报销', '0201', '马俊', '福利费', '日常报销', datetime('now','localtime','start of day','-10 days','+9 hours'), '网上银行', '陈志强', '中国农业银行示例市城西支行', '6228480012345674444', 'JZ-001202', '网上银行-ZF1202', datetime('now','localtime','start of day','-8 days','+9 hours'), NULL, NULL, '保安队员夜班补贴', NULL),
+  (1203, 'BX-001203', '费用报销', '0202', '何建军', '差旅费', '日常报销', datetime('now','localtime','start of day','-10 days','+11 hours'), '网上银行', '赵敏', '中国建设银行示例市城北支行', '6217000012345675555', 'JZ-001203', '网上银行-ZF1203', datetime('now','localtime','start of day','-8 days','+11 hours'), NULL, NULL, '锦江大厦设备巡检差旅费', NULL),
+  (1204, 'BX-001204', '费用报销', '0103', '刘洋', '维修费', '日常报销', datetime('now','localtime','start of day','-11 days','+10 hours'), '网上银行', '示例市天力建材有限公司', '中国民生银行示例市分行', '690123456789012', 'JZ-001204', '网上银行-ZF1204', datetime('now','localtime','start of day','-9 days','+10 hours'), NULL, NULL, '地下车库防水材料', NULL),
+  (1205, 'BX-001205', '费用报销', '0202', '何建军', '差旅费', '日常报销', datetime('now','localtime','start of day','-6 days','+14 hours'), '网上银行', '赵敏', '中国建设银行示例市城北支行', '6217000012345675555', 'JZ-001205', '网上银行-ZF1205', datetime('now','localtime','start of day','-5 days','+14 hours'), NULL, NULL, '电梯年检陪同差旅费', NULL),
+  (1206, 'BX-001206', '费用报销', '0101', '周敏', '办公费', '日常报销', datetime('now','localtime','start of day','-12 days','+10 hours'), '网上银行', '刘芳', '中国工商银行示例市南湖支行', '6222021202012345671', 'JZ-001206', '网上银行-ZF1206', datetime('now','localtime','start of day','-10 days','+10 hours'), max(datetime('now','localtime','start of day','-1 days','+10 hours','+12 minutes'),datetime('now','localtime','start of month')), '银企支付', '财务部打印耗材', NULL);
+
+INSERT INTO 报销支付确认清单 (凭证编号, 金额, 同意支付, 审核日期, 审核人, 上传银行日期, 上传银行成功, 银行交易指令, 报文返回码, 报文接收结果, 上传人, 银行处理状态, 银行处理结果, 银行支付日期, 银行支付成功, 电子回单名交易流水号, 转账指令后12位, updatedate, 单位, 银行, 卡号) VALUES
+  ('JZ-001201', 3200.00, 1, datetime('now','localtime','start of day','-6 days','+9 hours'), '王建国', max(datetime('now','localtime','-1 hours'),datetime('now','localtime','start of day')), 1, '1002_JZ-001201', 'B001', '转账指令已受理', '1002 李秀英', NULL, NULL, NULL, 0, NULL, NULL, NULL, '示例市绿源园林绿化有限公司', '中国建设银行示例市分行营业部', '33050161234500001234'),
+  ('JZ-001202', 680.00, 1, datetime('now','localtime','start of day','-7 days','+9 hours'), '王建国', max(datetime('now','localtime','start of day','-2 days','+15 hours'),datetime('now','localtime','start of month')), 1, '1002_JZ-001202', 'B001', '转账指令已受理', '1002 李秀英', NULL, NULL, NULL, 0, NULL, NULL, NULL, '陈志强', '中国农业银行示例市城西支行', '6228480012345674444'),
+  ('JZ-001203', 1460.00, 1, datetime('now','localtime','start of day','-7 days','+9 hours'), '王建国', max(datetime('now','localtime','start of day','-2 days','+15 hours','+1 minutes'),datetime('now','localtime','start of month')), 1, '1002_JZ-001203', 'B001', '转账指令已受理', '1002 李秀英', NULL, NULL, NULL, 0, NULL, NULL, NULL, '赵敏', '中国建设银行示例市城北支行', '6217000012345675555'),
+  ('JZ-001204', 5120.00, 1, datetime('now','localtime','start of day','-8 days','+9 hours'), '王建国', max(datetime('now','localtime','start of day','-2 days','+15 hours','+2 minutes'),datetime('now','localtime','start of month')), 0, '1002_JZ-001204', 'B020', '付款账号与签约账号不符', '1002 李秀英', NULL, NULL, NULL, 0, NULL, NULL, NULL, '示例市天力建材有限公司', '中国民生银行示例市分行', '690123456789012'),
+  ('JZ-001205', 930.00, 1, datetime('now','localtime','start of day','-4 days','+9 hours'), '王建国', max(datetime('now','localtime','start of day','-1 days','+16 hours'),datetime('now','localtime','start of month')), 0, '1002_JZ-001205', NULL, '已发送，未收到应答', '1002 李秀英', NULL, NULL, NULL, 0, NULL, NULL, NULL, '赵敏', '中国建设银行示例市城北支行', '6217000012345675555'),
+  ('JZ-001206', 415.00, 1, datetime('now','localtime','start of day','-9 days','+9 hours'), '王建国', max(datetime('now','localtime','start of day','-2 days','+16 hours'),datetime('now','localtime','start of month')), 1, '1002_JZ-001206', 'B001', '转账指令已受理', '1002 李秀英', 'B001', '交易成功', max(datetime('now','localtime','start of day','-1 days','+10 hours','+12 minutes'),datetime('now','localtime','start of month')), 1, '25100001206', '1002_JZ-001206', max(datetime('now','localtime','start of day','-1 days','+11 hours'),datetime('now','localtime','start of month')), '刘芳', '中国工商银行示例市南湖支行', '6222021202012345671');
+
+INSERT INTO 报销单明细 (ID, 报销单ID, 科目代号, 摘要, 金额, 税额, 应税科目) VALUES
+  (12001, 1201, '640101', '翠湖花园草坪修剪费', 3018.87, 181.13, '22210101'),
+  (12002, 1202, '660204', '保安队员夜班补贴', 680.00, 0.00, NULL),
+  (12003, 1203, '660202', '锦江大厦设备巡检差旅费', 1460.00, 0.00, NULL),
+  (12004, 1204, '640104', '地下车库防水材料', 4530.97, 589.03, '22210101'),
+  (12005, 1205, '660202', '电梯年检陪同差旅费', 930.00, 0.00, NULL),
+  (12006, 1206, '660201', '财务部打印耗材', 415.00, 0.00, NULL);
+
+-- The paid 1206 has its invoice, and its electronic receipt waits for the file name.
+INSERT INTO 报销附件 (id, 报销单明细ID, 附件类型, 项目, 品名, 型号, 签报号, 数量, 单价, 金额, 附件数量, 票据编号, 合同编号, 备注, 出票单位, 采购单编号, 采购清单ID) VALUES
+  (12006, 12006, '发票', '财务部办公', '打印耗材', NULL, NULL, 1, 415.00, 415.00, 1, '04409877', NULL, NULL, '示例市文汇办公用品商行', NULL, NULL);
+
+INSERT INTO 报销电子回单 (电子回单名交易流水号, 附件ID, updatedate, 下载, 回单文件名称) VALUES
+  ('25100001206', 12006, max(datetime('now','localtime','start of day','-1 days','+11 hours'),datetime('now','localtime','start of month')), 0, NULL);
+-- ===== end of the transfer status follow-up block =====
+
 COMMIT;
 
--- Upload window (vouchers 171-179, detail lines 1171-1179): two approved
--- payments whose transfers end differently at the front-end simulator. 171
+-- ---------------------------------------------------------------------------
+-- Account transactions (IDs: vouchers 171-179, detail lines 1071-1079,
+-- attachments 2071-2079). Four transfers uploaded and accepted yesterday, so
+-- that the history query of yesterday ("2002", the default day) lists them
+-- next to the simulator's own bookings: 171 is booked with its whole
+-- instruction number, 172 and 174 (payee accounts ending 7777) with the number
+-- cut to its last 12 characters, 173 (ending 6666) with an amount 10.00 above
+-- the payment, which the linking leaves for the clerk to look into.
+INSERT INTO 报销银行账户表 (账户类别, 开户银行账号, 开户人地址, 联行号) VALUES
+  ('对私', '6214830012347777', NULL, '308100000011'),
+  ('对公', '310066726018016666', '示例市城东区建设路66号', '301290000007'),
+  ('对私', '6228480012227777', NULL, '103100000026');
+
+INSERT INTO 报销单表 (报销单ID, 报销单编号, 报销单类型, 部门代号, 报销人, 报销费用类别, 报销类型, 报销日期, 付款方式, 对方单位名称, 对方银行, 对方帐号, 凭证编号, 报销支付单编号, 财务支付确认日期, 报销单支付日期, 报销单支付状态, 银行转账备注, 支付审核退回内容) VALUES
+  (171, 'BX-000171', '费用报销', '020101', '孙晓燕', '保洁费', '日常报销', datetime('now','localtime','start of day','-9 days','+10 hours'), '网上银行', '示例市洁美清洁服务有限公司', '招商银行示例市分行', '571908765410201', 'JZ-000171', '网上银行-ZF0171', datetime('now','localtime','start of day','-6 days','+10 hours'), NULL, NULL, '翠湖花园开荒保洁费', NULL),
+  (172, 'BX-000172', '费用报销', '0101', '周敏', '差旅费', '日常报销', datetime('now','localtime','start of day','-8 days','+10 hours'), '网上银行', '王磊', '招商银行示例市分行', '6214830012347777', 'JZ-000172', '网上银行-ZF0172', datetime('now','localtime','start of day','-5 days','+10 hours'), NULL, NULL, '培训差旅费', NULL),
+  (173, 'BX-000173', '费用报销', '0202', '何建军', '维修费', '日常报销', datetime('now','localtime','start of day','-8 days','+11 hours'), '网上银行', '示例市鑫达电器维修部', '交通银行示例市城东支行', '310066726018016666', 'JZ-000173', '网上银行-ZF0173', datetime('now','localtime','start of day','-5 days','+11 hours'), NULL, NULL, '值班室空调维修费', NULL),
+  (174, 'BX-000174', '费用报销', '0102', '吴静', '福利费', '日常报销', datetime('now','localtime','start of day','-7 days','+9 hours'), '网上银行', '李娜', '中国农业银行示例市城西支行', '6228480012227777', 'JZ-000174', '网上银行-ZF0174', datetime('now','localtime','start of day','-4 days','+9 hours'), NULL, NULL, '员工生日慰问', NULL);
+
+INSERT INTO 报销支付确认清单 (凭证编号, 金额, 同意支付, 审核日期, 审核人, 上传银行日期, 上传银行成功, 银行交易指令, 报文返回码, 报文接收结果, 上传人, 银行处理状态, 银行处理结果, 银行支付日期, 银行支付成功, 电子回单名交易流水号, 转账指令后12位, updatedate, 单位, 银行, 卡号) VALUES
+  ('JZ-000171', 3180.00, 1, datetime('now','localtime','start of day','-3 days','+9 hours'), '王建国', datetime('now','localtime','start of day','-1 days','+10 hours','+5 minutes'), 1, '1002_JZ-000171', 'B001', '交易成功', '1002 李秀英', NULL, NULL, NULL, 0, NULL, NULL, NULL, '示例市洁美清洁服务有限公司', '招商银行示例市分行', '571908765410201'),
+  ('JZ-000172', 468.00, 1, datetime('now','localtime','start of day','-3 days','+9 hours','+2 minutes'), '王建国', datetime('now','localtime','start of day','-1 days','+10 hours','+6 minutes'), 1, '1002_JZ-000172', 'B001', '交易成功', '1002 李秀英', NULL, NULL, NULL, 0, NULL, NULL, NULL, '王磊', '招商银行示例市分行', '6214830012347777'),
+  ('JZ-000173', 1260.00, 1, datetime('now','localtime','start of day','-3 days','+9 hours','+4 minutes'), '王建国', datetime('now','localtime','start of day','-1 days','+10 hours','+7 minutes'), 1, '1002_JZ-000173', 'B001', '交易成功', '1002 李秀英', NULL, NULL, NULL, 0, NULL, NULL, NULL, '示例市鑫达电器维修部', '交通银行示例市城东支行', '310066726018016666'),
+  ('JZ-000174', 936.50, 1, datetime('now','localtime','start of day','-2 days','+9 hours'), '王建国', datetime('now','localtime','start of day','-1 days','+10 hours','+8 minutes'), 1, '1002_JZ-000174', 'B001', '交易成功', '1002 李秀英', NULL, NULL, NULL, 0, NULL, NULL, NULL, '李娜', '中国农业银行示例市城西支行', '6228480012227777');
+
+INSERT INTO 报销单明细 (ID, 报销单ID, 科目代号, 摘要, 金额, 税额, 应税科目) VALUES
+  (1071, 171, '640102', '翠湖花园开荒保洁服务费', 3000.00, 180.00, '22210101'),
+  (1072, 172, '660202', '赴省城参加培训高铁往返', 468.00, 0.00, NULL),
+  (1073, 173, '640104', '值班室空调维修', 1115.04, 144.96, '22210101'),
+  (1074, 174, '660204', '员工生日慰问品', 936.50, 0.00, NULL);
+
+INSERT INTO 报销附件 (id, 报销单明细ID, 附件类型, 项目, 品名, 金额, 附件数量, 票据编号, 出票单位) VALUES
+  (2071, 1071, '发票', '翠湖花园保洁', '开荒保洁服务', 3000.00, 1, '04409871', '示例市洁美清洁服务有限公司'),
+  (2072, 1071, '其他', '翠湖花园保洁', '保洁验收单', 0.00, 1, NULL, NULL),
+  (2073, 1072, '收据', '培训差旅', '高铁车票', 468.00, 2, NULL, NULL),
+  (2074, 1074, '发票', '员工福利', '生日蛋糕券', 936.50, 1, '03301234', '示例市好利来食品店');
+-- Upload window (vouchers 181-189, detail lines 1181-1189): two approved
+-- payments whose transfers end differently at the front-end simulator. 181
 -- pays an account number stored with blanks, which the front-end refuses
--- ("B021", shown "失败", may be sent again once mended); 172 pays an account
--- ending 7777, whose answer the simulator never sends, so the upload leaves
+-- ("B021", shown "失败", may be sent again once mended); 182 pays an account
+-- ending 8888, whose answer the simulator never sends, so the upload leaves
 -- it "未确认" until the transfer status window settles it.
 INSERT INTO 报销银行账户表 (账户类别, 开户银行账号, 开户人地址, 联行号) VALUES
   ('对私', '6222 0212 0201 8866', '示例市东城区和平路12号', '102100000789'),
-  ('对私', '6217000012345677777', NULL, '105100000017');
+  ('对私', '6217000012345678888', NULL, '105100000017');
 
 INSERT INTO 报销单表 (报销单ID, 报销单编号, 报销单类型, 部门代号, 报销人, 报销费用类别, 报销类型, 报销日期, 付款方式, 对方单位名称, 对方银行, 对方帐号, 凭证编号, 报销支付单编号, 财务支付确认日期, 报销单支付日期, 报销单支付状态, 银行转账备注, 支付审核退回内容) VALUES
-  (171, 'BX-000171', '费用报销', '0101', '周敏', '差旅费', '日常报销', datetime('now','localtime','start of day','-10 days','+9 hours','+0 minutes'), '网上银行', '周建华', '中国工商银行示例市和平支行', '6222 0212 0201 8866', 'JZ-000171', '网上银行-ZF0171', datetime('now','localtime','start of day','-7 days','+9 hours','+30 minutes'), NULL, NULL, '市场调研差旅费', NULL),
-  (172, 'BX-000172', '费用报销', '0202', '何建军', '办公费', '日常报销', datetime('now','localtime','start of day','-9 days','+14 hours','+0 minutes'), '网上银行', '孙丽', '中国建设银行示例市城北支行', '6217000012345677777', 'JZ-000172', '网上银行-ZF0172', datetime('now','localtime','start of day','-6 days','+14 hours','+0 minutes'), NULL, NULL, '锦江大厦前台办公用品', NULL);
+  (181, 'BX-000181', '费用报销', '0101', '周敏', '差旅费', '日常报销', datetime('now','localtime','start of day','-10 days','+9 hours','+0 minutes'), '网上银行', '周建华', '中国工商银行示例市和平支行', '6222 0212 0201 8866', 'JZ-000181', '网上银行-ZF0181', datetime('now','localtime','start of day','-7 days','+9 hours','+30 minutes'), NULL, NULL, '市场调研差旅费', NULL),
+  (182, 'BX-000182', '费用报销', '0202', '何建军', '办公费', '日常报销', datetime('now','localtime','start of day','-9 days','+14 hours','+0 minutes'), '网上银行', '孙丽', '中国建设银行示例市城北支行', '6217000012345678888', 'JZ-000182', '网上银行-ZF0182', datetime('now','localtime','start of day','-6 days','+14 hours','+0 minutes'), NULL, NULL, '锦江大厦前台办公用品', NULL);
 
 INSERT INTO 报销支付确认清单 (凭证编号, 金额, 同意支付, 审核日期, 审核人, 上传银行日期, 上传银行成功, 银行交易指令, 报文返回码, 报文接收结果, 上传人, 银行处理状态, 银行处理结果, 银行支付日期, 银行支付成功, 电子回单名交易流水号, 转账指令后12位, updatedate, 单位, 银行, 卡号) VALUES
-  ('JZ-000171', 1680.00, 1, datetime('now','localtime','start of day','-5 days','+11 hours','+0 minutes'), '王建国', NULL, 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL, NULL, NULL, '周建华', '中国工商银行示例市和平支行', '6222 0212 0201 8866'),
-  ('JZ-000172', 436.00, 1, datetime('now','localtime','start of day','-5 days','+11 hours','+5 minutes'), '王建国', NULL, 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL, NULL, NULL, '孙丽', '中国建设银行示例市城北支行', '6217000012345677777');
+  ('JZ-000181', 1680.00, 1, datetime('now','localtime','start of day','-5 days','+11 hours','+0 minutes'), '王建国', NULL, 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL, NULL, NULL, '周建华', '中国工商银行示例市和平支行', '6222 0212 0201 8866'),
+  ('JZ-000182', 436.00, 1, datetime('now','localtime','start of day','-5 days','+11 hours','+5 minutes'), '王建国', NULL, 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL, NULL, NULL, '孙丽', '中国建设银行示例市城北支行', '6217000012345678888');
 
 INSERT INTO 报销单明细 (ID, 报销单ID, 科目代号, 摘要, 金额, 税额, 应税科目) VALUES
-  (1171, 171, '660202', '省城市场调研往返车费及住宿', 1680.00, 0.00, NULL),
-  (1172, 172, '660201', '前台办公用品采购', 436.00, 0.00, NULL);
+  (1181, 181, '660202', '省城市场调研往返车费及住宿', 1680.00, 0.00, NULL),
+  (1182, 182, '660201', '前台办公用品采购', 436.00, 0.00, NULL);

@@ -17,6 +17,20 @@ QString trimBlanks(const QString &text)
     return text.mid(begin, end - begin);
 }
 
+QString currentPositionsSql(const QString &columns)
+{
+    return QStringLiteral("SELECT ") + columns +
+           QStringLiteral(
+               " FROM 岗位员工new"
+               " INNER JOIN 岗位信息new ON 岗位员工new.岗位代号 = 岗位信息new.岗位代号"
+               " INNER JOIN 职能部门new ON 岗位信息new.职能部门代号 = 职能部门new.职能部门编号"
+               " INNER JOIN 岗位类别 ON 岗位信息new.岗位类别代号 = 岗位类别.岗位类别编号"
+               " INNER JOIN 职能部门类别 ON 职能部门new.职能部门类别代号 = 职能部门类别.部门类别代号"
+               " INNER JOIN 员工档案 ON 岗位员工new.员工代号 = 员工档案.工号"
+               " WHERE 岗位员工new.员工代号 = ?"
+               " and 员工档案.离职日期 is null AND (岗位员工new.离岗日期 IS NULL)");
+}
+
 QString PositionRecord::itemText() const
 {
     return fields.value(3) + u' ' + fields.value(5) +
@@ -78,19 +92,11 @@ LoginResult LoginFlow::confirm(const QString &userText, const QString &passwordT
     }
 
     const DbRows positions = m_db.query(
-        QStringLiteral(
-            "SELECT 员工档案.姓名, 职能部门类别.部门类别代号, 职能部门类别.部门类别名称,"
+        currentPositionsSql(QStringLiteral(
+            "员工档案.姓名, 职能部门类别.部门类别代号, 职能部门类别.部门类别名称,"
             " 岗位类别.岗位类别编号, 岗位类别名称, 职能部门new.职能部门编号,"
             " 职能部门new.职能部门名称, 岗位信息new.岗位代号, 岗位信息new.岗位名称,"
-            " 岗位员工new.主要岗位"
-            " FROM 岗位员工new"
-            " INNER JOIN 岗位信息new ON 岗位员工new.岗位代号 = 岗位信息new.岗位代号"
-            " INNER JOIN 职能部门new ON 岗位信息new.职能部门代号 = 职能部门new.职能部门编号"
-            " INNER JOIN 岗位类别 ON 岗位信息new.岗位类别代号 = 岗位类别.岗位类别编号"
-            " INNER JOIN 职能部门类别 ON 职能部门new.职能部门类别代号 = 职能部门类别.部门类别代号"
-            " INNER JOIN 员工档案 ON 岗位员工new.员工代号 = 员工档案.工号"
-            " WHERE 岗位员工new.员工代号 = ?"
-            " and 员工档案.离职日期 is null AND (岗位员工new.离岗日期 IS NULL)"),
+            " 岗位员工new.主要岗位")),
         {userText});
     if (!positions.ok()) {
         reportError(*positions.error);

@@ -63,6 +63,11 @@ private:
     QString m_programName;
 };
 
+// The query of the positions an employee currently holds (employed, position
+// not left), with the organisation tables joined: "SELECT " + columns + the
+// joins + the conditions, the employee number bound as the first value.
+QString currentPositionsSql(const QString &columns);
+
 // The text without leading and trailing blanks (spaces only, as the suite's
 // other programs trim).
 QString trimBlanks(const QString &text);

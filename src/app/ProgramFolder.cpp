@@ -1,5 +1,7 @@
 #include "ProgramFolder.h"
 
+#include "PrivateFiles.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -9,7 +11,7 @@ QString programFolder()
 {
     const QString overridden = qEnvironmentVariable("TARVESSA_PROGRAM_DIR");
     if (!overridden.isEmpty()) {
-        QDir().mkpath(overridden);
+        makePrivateFolder(overridden);
         return QDir(overridden).absolutePath();
     }
     const QString exeDir = QCoreApplication::applicationDirPath();
@@ -19,7 +21,7 @@ QString programFolder()
     QString data = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     if (data.isEmpty())
         data = QDir::homePath() + QStringLiteral("/.local/share/Tarvessa");
-    QDir().mkpath(data);
+    makePrivateFolder(data); // the user's alone: exchange logs and document copies
     return data;
 }
 

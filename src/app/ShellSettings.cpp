@@ -1,9 +1,10 @@
 #include "ShellSettings.h"
 
+#include "SuiteIni.h"
+
 #include <QCryptographicHash>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
-#include <QSettings>
 #include <QStringList>
 
 namespace {
@@ -31,17 +32,18 @@ bool sameBytes(const QByteArray &a, const QByteArray &b)
 
 ShellSettings ShellSettings::load()
 {
-    QSettings store(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Halvero2011"),
-                    QStringLiteral("Halvero2011"));
-    store.beginGroup(QStringLiteral("Login"));
+    const SuiteIni store = SuiteIni::read(suiteSettingsPath());
+    const QString section = QStringLiteral("Login");
+    auto value = [&](const char *key) {
+        return store.value(section, QLatin1String(key)).value_or(QString());
+    };
     ShellSettings s;
-    const QString allow = store.value(QStringLiteral("AllowCommandLine")).toString().trimmed();
+    const QString allow = value("AllowCommandLine");
     s.allowCommandLine = !(allow.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 ||
                            allow == QLatin1String("0") ||
                            allow.compare(QLatin1String("no"), Qt::CaseInsensitive) == 0);
-    s.superUserName = store.value(QStringLiteral("SuperUserName")).toString();
-    s.superUserPasswordHash =
-        store.value(QStringLiteral("SuperUserPasswordHash")).toString().trimmed();
+    s.superUserName = value("SuperUserName");
+    s.superUserPasswordHash = value("SuperUserPasswordHash");
     return s;
 }
 
@@ -70,7 +72,8 @@ bool verifyPassword(const QString &password, const QString &storedHash)
         return false;
     bool ok = false;
     const int iterations = parts.at(1).toInt(&ok);
-    if (!ok || iterations < 1 || iterations > 10000000)
+    // A hash made with fewer rounds than this program makes is too cheap to guess.
+    if (!ok || iterations < PasswordHashIterations || iterations > 10000000)
         return false;
     const QByteArray salt = QByteArray::fromBase64(parts.at(2).toLatin1());
     const QByteArray key = QByteArray::fromBase64(parts.at(3).toLatin1());

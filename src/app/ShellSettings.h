@@ -1,6 +1,7 @@
 #pragma once
 // The shell's own settings, in the same per-user INI file as the database
-// settings ($XDG_CONFIG_HOME/Halvero2011/Halvero2011.ini), section [Login]:
+// settings ($XDG_CONFIG_HOME/Halvero2011/Halvero2011.ini), read the same way
+// (values exactly as written), section [Login]:
 //   AllowCommandLine       true (default) or false: whether another program
 //                          of the suite may log a user in on the command line
 //   SuperUserName          the super-user's login name; empty: no super-user
@@ -28,8 +29,11 @@ struct ShellSettings
     bool isSuperUser(const QString &name, const QString &password) const;
 };
 
+// The rounds of PBKDF2 the program writes, and the fewest it accepts.
+inline constexpr int PasswordHashIterations = 100000;
+
 // A salted PBKDF2-HMAC-SHA256 hash of the password in the stored form.
-QString hashPassword(const QString &password, int iterations = 100000);
-// Whether the password matches a hash in the stored form; a malformed hash
-// matches nothing.
+QString hashPassword(const QString &password, int iterations = PasswordHashIterations);
+// Whether the password matches a hash in the stored form; a malformed hash,
+// or one made with fewer than PasswordHashIterations rounds, matches nothing.
 bool verifyPassword(const QString &password, const QString &storedHash);

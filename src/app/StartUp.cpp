@@ -1,6 +1,7 @@
 #include "StartUp.h"
 
 #include "Database.h"
+#include "LoginFlow.h"
 #include "Prompter.h"
 #include "SessionUser.h"
 #include "ShellSettings.h"
@@ -17,11 +18,15 @@ QString StartUp::refusedText()
 
 StartUpOutcome StartUp::run(const QString &commandLineText)
 {
-    if (!m_settings.allowCommandLine)
+    if (commandLineText.isEmpty())
         return StartUpOutcome::WaitForLogin;
+    // A command line that is switched off or incomplete is refused in words,
+    // so the clerk knows why the login window appeared.
     const std::optional<SessionUser> handed = parseCommandLine(commandLineText);
-    if (!handed)
+    if (!m_settings.allowCommandLine || !handed) {
+        m_prompter.inform(QStringLiteral("系统提示"), refusedText());
         return StartUpOutcome::WaitForLogin;
+    }
 
     // The super-user has no employee record that could vouch for it: it logs in
     // only through the login window.
@@ -49,18 +54,29 @@ StartUpOutcome StartUp::run(const QString &commandLineText)
 
 bool StartUp::confirmsCommandLineUser(const Database &db, const SessionUser &user, QString *error)
 {
+    // The same rows the login offers, in SessionUser's field order. The
+    // database picks the candidates; the ten texts are then compared here,
+    // exactly, since SQL Server's "=" ignores trailing blanks and letter case.
     const DbRows rows = db.query(
-        QStringLiteral("SELECT 岗位员工new.员工代号 FROM 岗位员工new"
-                       " INNER JOIN 岗位信息new ON 岗位员工new.岗位代号 = 岗位信息new.岗位代号"
-                       " INNER JOIN 员工档案 ON 岗位员工new.员工代号 = 员工档案.工号"
-                       " WHERE 岗位员工new.员工代号 = ? AND 岗位员工new.岗位代号 = ?"
-                       " AND 岗位信息new.职能部门代号 = ?"
-                       " AND 员工档案.离职日期 IS NULL AND 岗位员工new.离岗日期 IS NULL"),
-        {user.工号, user.岗位代号, user.职能部门编号});
+        currentPositionsSql(QStringLiteral(
+            "员工档案.工号, 员工档案.姓名, 职能部门new.职能部门编号,"
+            " 职能部门new.职能部门名称, 岗位信息new.岗位代号, 岗位信息new.岗位名称,"
+            " 职能部门类别.部门类别代号, 职能部门类别.部门类别名称, 岗位类别.岗位类别编号,"
+            " 岗位类别.岗位类别名称")) +
+            QStringLiteral(" AND 岗位员工new.岗位代号 = ?"),
+        {user.工号, user.岗位代号});
     if (!rows.ok()) {
         if (error)
             *error = *rows.error;
         return false;
     }
-    return !rows.isEmpty();
+    const QStringList handed = user.fields();
+    for (const QSqlRecord &r : rows.rows) {
+        QStringList held;
+        for (int i = 0; i < SessionUser::FieldCount; ++i)
+            held.append(field::text(r, i));
+        if (held == handed)
+            return true;
+    }
+    return false;
 }

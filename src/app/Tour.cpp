@@ -2,8 +2,10 @@
 
 #include "Database.h"
 #include "MDIForm1.h"
+#include "ReviewTour.h"
 #include "Shell.h"
 #include "ShellContext.h"
+#include "TransactionsTour.h"
 #include "WindowRegistry.h"
 #include "frmLogin.h"
 
@@ -14,6 +16,10 @@
 #if __has_include("UploadTour.h")
 #include "UploadTour.h"
 #define TARVESSA_TOUR_UPLOAD 1
+#endif
+#if __has_include("TransferFollowUpTour.h")
+#include "TransferFollowUpTour.h"
+#define TARVESSA_TOUR_TRANSFER_FOLLOW_UP 1
 #endif
 #if __has_include("AttachmentsTour.h")
 #include "AttachmentsTour.h"
@@ -143,9 +149,6 @@ bool componentsStep(TourContext &c)
 #ifdef TARVESSA_TOUR_ATTACHMENTS
     c.saved += tourAttachments(out, s.db, s.programFolder, QStringLiteral("1003"), 114);
 #endif
-#ifdef TARVESSA_TOUR_UPLOAD
-    c.saved += tourUpload(out, s.db, s.user, s.credentials, s.clock, s.programFolder);
-#endif
     return true;
 }
 } // namespace
@@ -157,6 +160,34 @@ QList<TourStep> tourSteps()
         {QStringLiteral("main-menu"), TourStep::AfterLogin, mainMenuStep},
         {QStringLiteral("windows"), TourStep::AfterLogin, windowsStep},
         {QStringLiteral("components"), TourStep::AfterLogin, componentsStep},
+        {QStringLiteral("review"), TourStep::AfterLogin,
+         [](TourContext &c) {
+             c.saved += tourReview(QDir(c.folder), c.shell.context().db, c.shell.context().clock);
+             return true;
+         }},
+#ifdef TARVESSA_TOUR_UPLOAD
+        {QStringLiteral("upload"), TourStep::AfterLogin,
+         [](TourContext &c) {
+             ShellContext &s = c.shell.context();
+             c.saved += tourUpload(QDir(c.folder), s.db, s.user, s.credentials, s.clock,
+                                   s.programFolder);
+             return true;
+         }},
+#endif
+#ifdef TARVESSA_TOUR_TRANSFER_FOLLOW_UP
+        {QStringLiteral("transfer-follow-up"), TourStep::AfterLogin,
+         [](TourContext &c) {
+             ShellContext &s = c.shell.context();
+             c.saved += tourTransferFollowUp(QDir(c.folder), s.db, s.user, s.programFolder);
+             return true;
+         }},
+#endif
+        {QStringLiteral("transactions"), TourStep::AfterLogin,
+         [](TourContext &c) {
+             ShellContext &s = c.shell.context();
+             c.saved += tourAccountTransactions(QDir(c.folder), s.db, s.user, s.clock, s.programFolder);
+             return true;
+         }},
     };
 }
 

@@ -4,10 +4,15 @@
 //                [](const WindowContext &c) { return new frm银行支付数据上传(c); });
 // Menu entries whose window is not registered stay in the menu and tell the
 // user that the function is not available yet.
+#include "AccountTransactionWindow.h"
 #include "CenterInMainWindow.h"
 #include "OperatorWindow.h"
+#include "ReceiptWindow.h"
+#include "ReviewWindow.h"
 #include "UploadWindow.h"
 #include "WindowRegistry.h"
+#include "frm到账查询.h"
+#include "frm转账交易状态.h"
 
 #include <QEvent>
 
@@ -35,6 +40,20 @@ private:
     QWidget *m_window;
     QWidget *m_mainWindow;
 };
+
+FollowUpContext followUpContext(const WindowContext &c)
+{
+    return FollowUpContext{c.db,           c.user,   c.credentials,
+                           c.prompter,     c.clock,  c.programFolder,
+                           operatorWindowOpener(c.mainWindow)};
+}
+
+// The shared state a bank window of the account queries is created with.
+BankWindowContext bankContext(const WindowContext &c)
+{
+    return {c.db,    c.user, c.credentials, c.prompter, c.clock, c.programFolder,
+            operatorWindowOpener(c.mainWindow)};
+}
 } // namespace
 
 void registerWorkflowWindows(WindowRegistry &registry)
@@ -52,5 +71,25 @@ void registerWorkflowWindows(WindowRegistry &registry)
         return new frm银行支付数据上传(c.db, c.user, c.credentials, c.prompter, c.clock,
                                        c.programFolder, operatorWindowOpener(c.mainWindow),
                                        nullptr, c.parent);
+    });
+    registry.add(QStringLiteral("报销支付清单审核"), [](const WindowContext &c) -> QWidget * {
+        return new frm报销支付清单审核(c.db, c.user, c.prompter, c.clock, c.programFolder,
+                                       c.parent);
+    });
+    // The transfer follow-up windows: transfer status, and arrival (its menu is hidden).
+    registry.add(QStringLiteral("转账交易状态查询"), [](const WindowContext &c) -> QWidget * {
+        return new frm转账交易状态(followUpContext(c), c.parent);
+    });
+    registry.add(QStringLiteral("到账查询"), [](const WindowContext &c) -> QWidget * {
+        return new frm到账查询(followUpContext(c), c.parent);
+    });
+    registry.add(QStringLiteral("企业账户交易查询"), [](const WindowContext &c) -> QWidget * {
+        return new AccountTransactionWindow(bankContext(c), c.parent);
+    });
+    registry.add(QStringLiteral("逐笔电子回单查询"), [](const WindowContext &c) -> QWidget * {
+        return newTransactionReceiptWindow(bankContext(c), c.parent);
+    });
+    registry.add(QStringLiteral("电子回单查询"), [](const WindowContext &c) -> QWidget * {
+        return newAccountReceiptWindow(bankContext(c), c.parent);
     });
 }

@@ -8,6 +8,7 @@
 #include "BankSettings.h"
 #include "Clock.h"
 #include "Database.h"
+#include "DesktopConventions.h"
 #include "MessageBoxPrompter.h"
 #include "ProgramEnd.h"
 #include "ProgramFolder.h"
@@ -49,6 +50,9 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Tarvessa"));
     QApplication::setApplicationVersion(programVersion().toString());
     QApplication::setQuitOnLastWindowClosed(false);
+    installQtChineseTranslation(app);
+    EnterPressesFocusedButton enterKey;
+    app.installEventFilter(&enterKey);
 
     // The windows ask for "微软雅黑" 9 pt; on this platform Noto Sans CJK SC draws it.
     QFont::insertSubstitution(QStringLiteral("微软雅黑"), QStringLiteral("Noto Sans CJK SC"));

@@ -3,10 +3,12 @@
 #include "ComponentIcons.h"
 #include "Database.h"
 #include "Money.h"
+#include "PrivateFiles.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QUrl>
 
 bool DesktopFileLauncher::open(const QString &path)
@@ -25,27 +27,95 @@ QString bareFileName(const QString &name)
     return s;
 }
 
+QString pictureFolderName()
+{
+    return QStringLiteral("MyPictureFile");
+}
+
+QString allocationFolderName()
+{
+    return QStringLiteral("附件");
+}
+
 QString pictureFolder(const QString &programFolder)
 {
-    return QDir(programFolder).filePath(QStringLiteral("MyPictureFile"));
+    return QDir(programFolder).filePath(pictureFolderName());
 }
 
 QString allocationFolder(const QString &programFolder)
 {
-    return QDir(programFolder).filePath(QStringLiteral("附件"));
+    return QDir(programFolder).filePath(allocationFolderName());
 }
 
-std::optional<QString> replaceFile(const QString &path, const QByteArray &content)
+std::optional<QString> prepareCopyFolder(const QString &programFolder, const QString &subfolder)
 {
-    // A copy still open elsewhere may refuse deletion; writing over it is
-    // then tried all the same, and a failure is reported, never fatal.
-    QFile::remove(path);
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return f.errorString();
-    if (f.write(content) != content.size())
-        return f.errorString();
-    return std::nullopt;
+    return makePrivateSubfolder(programFolder, subfolder);
+}
+
+std::optional<QString> readOnlyFolderMessage(const QString &programFolder, const QString &subfolder)
+{
+    // A program folder the user may not write to is said as such, not
+    // reported later as a file that could not be found.
+    const QFileInfo folder(programFolder);
+    const QFileInfo sub(QDir(programFolder).filePath(subfolder));
+    const bool readOnly = (folder.isDir() && !folder.isWritable()) ||
+                          (sub.isDir() && !sub.isSymLink() && !sub.isWritable());
+    if (!readOnly)
+        return std::nullopt;
+    return QStringLiteral("程序文件夹不可写，附件无法复制到：") + sub.filePath();
+}
+
+std::optional<QString> replaceCopy(const QString &programFolder, const QString &subfolder,
+                                   const QString &name, const QByteArray &content)
+{
+    // The copies are the user's documents (invoices, contracts): for the user
+    // alone. A copy still open elsewhere keeps its old file; a failure is
+    // reported, never fatal.
+    return writePrivateFile(programFolder, subfolder, name, content, PrivateWrite::Replace);
+}
+
+bool wouldRunRatherThanOpen(const QString &fileName, const QByteArray &content)
+{
+    // Suffixes that a desktop, a file manager or Wine runs, or that start an
+    // interpreter, instead of showing the file.
+    static const QStringList runnable = {
+        QStringLiteral("desktop"),    QStringLiteral("directory"),   QStringLiteral("sh"),
+        QStringLiteral("bash"),       QStringLiteral("zsh"),         QStringLiteral("csh"),
+        QStringLiteral("ksh"),        QStringLiteral("fish"),        QStringLiteral("command"),
+        QStringLiteral("run"),        QStringLiteral("bin"),         QStringLiteral("out"),
+        QStringLiteral("elf"),        QStringLiteral("so"),          QStringLiteral("appimage"),
+        QStringLiteral("flatpakref"), QStringLiteral("deb"),         QStringLiteral("rpm"),
+        QStringLiteral("py"),         QStringLiteral("pyw"),         QStringLiteral("pyc"),
+        QStringLiteral("pl"),         QStringLiteral("pm"),          QStringLiteral("rb"),
+        QStringLiteral("php"),        QStringLiteral("tcl"),         QStringLiteral("lua"),
+        QStringLiteral("js"),         QStringLiteral("jse"),         QStringLiteral("mjs"),
+        QStringLiteral("jar"),        QStringLiteral("jnlp"),        QStringLiteral("class"),
+        QStringLiteral("exe"),        QStringLiteral("com"),         QStringLiteral("bat"),
+        QStringLiteral("cmd"),        QStringLiteral("msi"),         QStringLiteral("msp"),
+        QStringLiteral("scr"),        QStringLiteral("pif"),         QStringLiteral("cpl"),
+        QStringLiteral("vbs"),        QStringLiteral("vbe"),         QStringLiteral("wsf"),
+        QStringLiteral("wsh"),        QStringLiteral("hta"),         QStringLiteral("ps1"),
+        QStringLiteral("psm1"),       QStringLiteral("lnk"),         QStringLiteral("reg"),
+        QStringLiteral("url"),        QStringLiteral("application"), QStringLiteral("kdelnk"),
+    };
+    // Trailing dots and blanks are dropped by some openers ("a.exe. ").
+    QString name = fileName;
+    while (name.endsWith(u'.') || name.endsWith(u' '))
+        name.chop(1);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot >= 0 && runnable.contains(name.mid(dot + 1), Qt::CaseInsensitive))
+        return true;
+    // Whatever the name says: an ELF or DOS program, an interpreter line, a launcher.
+    static const QByteArray elf = QByteArray::fromHex("7f454c46");
+    if (content.startsWith(elf) || content.startsWith("MZ") || content.startsWith("#!"))
+        return true;
+    return content.left(4096).contains("[Desktop Entry]");
+}
+
+QString cannotOpenTypeMessage(const QString &path)
+{
+    return QStringLiteral("该附件的文件类型不能直接打开（可能是程序或脚本）！") +
+           QStringLiteral("\r\n") + QStringLiteral("附件副本已保存在：") + path;
 }
 
 bool AttachmentRecords::load(const Database &db, const QString &lineId, QString *error)
@@ -141,15 +211,15 @@ QList<StoredPicture> LoadStoredPictures(const Database &db, const QString &recor
         QStringLiteral("Select ID, J图标, 后缀 From 报销附件图片 Where 附件ID=?"), {recordId});
     if (!rows.ok() && error)
         *error = *rows.error;
-    const QString iconPath =
-        QDir(pictureFolder(programFolder)).filePath(QStringLiteral("图标.Jpg"));
+    const QString iconName = QStringLiteral("图标.Jpg");
+    const QString iconPath = QDir(pictureFolder(programFolder)).filePath(iconName);
     for (const QSqlRecord &r : rows.rows) {
         StoredPicture p;
         p.id = field::text(r, QStringLiteral("ID"));
         p.suffix = field::text(r, QStringLiteral("后缀"));
         if (p.suffix == QStringLiteral("Jpg")) {
             const QByteArray bytes = r.value(QStringLiteral("J图标")).toByteArray();
-            if (!replaceFile(iconPath, bytes))
+            if (!replaceCopy(programFolder, pictureFolderName(), iconName, bytes))
                 p.icon.load(iconPath);
             if (p.icon.isNull())
                 p.icon.loadFromData(bytes);
@@ -177,16 +247,23 @@ StoredFileCopy CopyStoredPicture(const Database &db, const QString &pictureId,
         copy.message = QStringLiteral("【报销附件图片】表中没有报销单附件数据（J图片字段为空）！");
         return copy;
     }
-    QDir().mkpath(pictureFolder(programFolder));
+    if (const auto failed = prepareCopyFolder(programFolder, pictureFolderName())) {
+        copy.message = readOnlyFolderMessage(programFolder, pictureFolderName())
+                           .value_or(QStringLiteral("附件文件写入失败：") +
+                                     pictureFolder(programFolder) + QStringLiteral("\r\n") + *failed);
+        return copy;
+    }
     const QString suffix = bareFileName(field::text(r, QStringLiteral("后缀")));
-    const QString path =
-        QDir(pictureFolder(programFolder)).filePath(QStringLiteral("附件.") + suffix);
-    if (const auto failed = replaceFile(path, content)) {
+    const QString name = QStringLiteral("附件.") + suffix;
+    const QString path = QDir(pictureFolder(programFolder)).filePath(name);
+    if (const auto failed = replaceCopy(programFolder, pictureFolderName(), name, content)) {
         copy.message =
             QStringLiteral("附件文件写入失败：") + path + QStringLiteral("\r\n") + *failed;
         return copy;
     }
     copy.path = path;
+    if (wouldRunRatherThanOpen(name, content))
+        copy.message = cannotOpenTypeMessage(path);
     return copy;
 }
 
@@ -196,8 +273,12 @@ StoredFileCopy CopyAllocationAttachment(const Database &db, const QString &id,
     StoredFileCopy copy;
     const QString failed = QStringLiteral("分摊单附件打开出错，请稍候再试！");
     const QString bare = bareFileName(fileName);
-    if (!QDir().mkpath(allocationFolder(programFolder)) || bare.isEmpty()) {
+    if (bare.isEmpty()) {
         copy.message = failed;
+        return copy;
+    }
+    if (prepareCopyFolder(programFolder, allocationFolderName())) {
+        copy.message = readOnlyFolderMessage(programFolder, allocationFolderName()).value_or(failed);
         return copy;
     }
     const QString path = QDir(allocationFolder(programFolder)).filePath(bare);
@@ -213,10 +294,12 @@ StoredFileCopy CopyAllocationAttachment(const Database &db, const QString &id,
         copy.message = QStringLiteral("【分摊单表附件】表中没有分摊附件数据（附件字段为空）！");
         return copy;
     }
-    if (replaceFile(path, content)) {
+    if (replaceCopy(programFolder, allocationFolderName(), bare, content)) {
         copy.message = failed;
         return copy;
     }
     copy.path = path;
+    if (wouldRunRatherThanOpen(bare, content))
+        copy.message = cannotOpenTypeMessage(path);
     return copy;
 }

@@ -30,12 +30,32 @@ public:
 // "c.pdf"); empty when nothing usable is left ("", ".", "..").
 QString bareFileName(const QString &name);
 
-// Folders under the program's folder.
+// Folders under the program's folder, and their names.
 QString pictureFolder(const QString &programFolder);    // …/MyPictureFile
 QString allocationFolder(const QString &programFolder); // …/附件
+QString pictureFolderName();                            // MyPictureFile
+QString allocationFolderName();                         // 附件
 
-// Replaces `path` (deleted first) with `content`. The file error text on failure.
-std::optional<QString> replaceFile(const QString &path, const QByteArray &content);
+// Makes the folder `subfolder` of the program's folder the user's own (0700,
+// never through a symbolic link planted in its place). The error text on failure.
+std::optional<QString> prepareCopyFolder(const QString &programFolder, const QString &subfolder);
+// When the copy folder could not be prepared because the program folder (or
+// the copy folder) is read-only: the message that says so; else nothing.
+std::optional<QString> readOnlyFolderMessage(const QString &programFolder, const QString &subfolder);
+
+// Replaces the copy `name` in `subfolder` of the program's folder (deleted
+// first) with `content`: a file only the user can read (0600), written neither
+// through a symbolic link nor into a folder that is one. The error text on failure.
+std::optional<QString> replaceCopy(const QString &programFolder, const QString &subfolder,
+                                   const QString &name, const QByteArray &content);
+
+// Whether the desktop would run the file rather than open it for viewing: a
+// program, a script, a launcher (.desktop) or a shortcut, by its name or by
+// the first bytes of its content (an executable or a "#!" line). Such a copy
+// is never handed to the desktop's opener.
+bool wouldRunRatherThanOpen(const QString &fileName, const QByteArray &content);
+// What the user is told instead of opening such a copy.
+QString cannotOpenTypeMessage(const QString &path);
 
 // One attachment record of a detail line, in the record list's order.
 enum AttachmentField {
@@ -115,10 +135,12 @@ QList<StoredPicture> LoadStoredPictures(const Database &db, const QString &recor
 struct StoredFileCopy
 {
     QString path;                   // the copy, when written
-    std::optional<QString> message; // what to tell the user instead
+    std::optional<QString> message; // what to tell the user instead of opening it
 };
 
 // Copies the content of stored row `pictureId` to MyPictureFile/附件.<后缀>.
+// A copy of a type the desktop would run is written but comes with the message
+// of cannotOpenTypeMessage() (both copy functions).
 StoredFileCopy CopyStoredPicture(const Database &db, const QString &pictureId,
                                  const QString &programFolder);
 // Copies allocation attachment `id` to 附件/<bare file name>.

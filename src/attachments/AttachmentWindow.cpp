@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -253,7 +254,8 @@ void AttachmentWindow::activate()
     m_memo->setReadOnly(true);
     m_type->setEnabled(false);
     m_addPicture->setEnabled(false);
-    QDir().mkpath(pictureFolder(m_programFolder));
+    // A folder that cannot be made the user's own is reported when a copy is written.
+    prepareCopyFolder(m_programFolder, pictureFolderName());
     QString error;
     if (!m_records.load(m_db, m_lineId, &error))
         m_prompter.inform(kSystemPrompt,
@@ -364,7 +366,9 @@ void AttachmentWindow::launch(const StoredFileCopy &copy)
         m_prompter.inform(kSystemPrompt, *copy.message);
         return;
     }
-    m_launcher.open(copy.path);
+    if (!m_launcher.open(copy.path))
+        m_prompter.inform(kSystemPrompt, QStringLiteral("没有可以打开此文件的程序：") +
+                                             QFileInfo(copy.path).fileName());
 }
 
 bool AttachmentWindow::eventFilter(QObject *watched, QEvent *event)

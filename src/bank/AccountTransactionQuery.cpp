@@ -1,5 +1,7 @@
 #include "AccountTransactionQuery.h"
 
+#include "Characters.h"
+
 #include "AnswerReading.h"
 #include "B2eMessage.h"
 #include "Clock.h"
@@ -56,7 +58,7 @@ QString cleanAccountFurtherInfo(const QString &furinfo)
 {
     if (!furinfo.contains(QStringLiteral("OBSS")))
         return furinfo;
-    return furinfo.mid(32);
+    return withoutFirstCharacters(furinfo, 32);
 }
 
 QList<AccountTransaction> ReadAccountTransactions(const QString &answer)

@@ -4,9 +4,9 @@
 #include "Clock.h"
 
 B2eChannel::B2eChannel(QString url, TerminalConfig terminal, const OperatorCredentials &credentials,
-                       Clock &clock, int transportTimeoutMs)
+                       Clock &clock, const ExchangeLimits &limits)
     : m_url(std::move(url)), m_terminal(std::move(terminal)), m_credentials(credentials),
-      m_clock(clock), m_timeoutMs(transportTimeoutMs)
+      m_clock(clock), m_limits(limits)
 {
 }
 
@@ -18,7 +18,7 @@ QString B2eChannel::build(const QString &trncod, const QStringList &bodyLines) c
 
 QString B2eChannel::post(const QString &request) const
 {
-    return PostXml(m_url, request, m_timeoutMs);
+    return PostXml(m_url, request, m_limits);
 }
 
 B2eExchange B2eChannel::exchange(const QString &trncod, const QStringList &bodyLines) const

@@ -2,9 +2,10 @@
 
 #include "B2eMessage.h"
 #include "Clock.h"
+#include "PrivateFiles.h"
 
 #include <QDir>
-#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringEncoder>
 
@@ -19,6 +20,21 @@ QByteArray toGbk(const QString &text)
     QStringEncoder gb18030("GB18030"); // GBK's superset, same bytes for every GBK character
     return gb18030.encode(text);
 }
+
+// The text forms in which a request's value can come back: as typed, and as
+// the request wrote it inside an element.
+QStringList secretForms(const QString &secret)
+{
+    if (secret.isEmpty())
+        return {};
+    QStringList forms{secret};
+    const QString escaped = escapeB2eValue(secret);
+    if (escaped != secret)
+        forms.append(escaped);
+    return forms;
+}
+
+const QString mask = QStringLiteral("******");
 } // namespace
 
 ExchangeLog::ExchangeLog(QString folder, Clock &clock) : m_folder(std::move(folder)), m_clock(clock)
@@ -88,6 +104,39 @@ QString ExchangeLog::maskPassword(const QString &request)
     return masked;
 }
 
+QString ExchangeLog::passwordOf(const QString &request)
+{
+    const QString open = QStringLiteral("<oprpwd>");
+    const qsizetype start = request.indexOf(open);
+    if (start < 0)
+        return {};
+    const qsizetype end = request.indexOf(QStringLiteral("</oprpwd>"), start + open.size());
+    if (end < 0)
+        return {};
+    QString value = request.mid(start + open.size(), end - start - open.size());
+    value.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+    value.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+    value.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    return value;
+}
+
+QByteArray ExchangeLog::maskedAnswer(const QString &answer, const QString &password)
+{
+    QString text = answer;
+    const QStringList forms = secretForms(password);
+    for (const QString &form : forms)
+        text.replace(form, mask);
+    QByteArray bytes = toGbk(text);
+    // An echo the answer's charset did not describe (UTF-8 bytes in an
+    // answer read as GBK) reaches the file as its own bytes.
+    for (const QString &form : forms) {
+        const QByteArray utf8 = form.toUtf8();
+        if (utf8 != toGbk(form))
+            bytes.replace(utf8, mask.toLatin1());
+    }
+    return bytes;
+}
+
 QString ExchangeLog::timeText(const QDateTime &t)
 {
     return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -103,14 +152,18 @@ QString ExchangeLog::filePath(ExchangeLogKind kind) const
 std::optional<QString> ExchangeLog::write(ExchangeLogKind kind, const B2eExchange &exchange,
                                           const QString &label)
 {
-    QString record = QStringLiteral("返回时间：") + timeText(m_clock.now()) + crlf +
-                     QStringLiteral("接口返回值= ") + crlf + exchange.answer + crlf +
-                     QStringLiteral("接口地址=") + exchange.url + crlf +
-                     (label.isEmpty() ? messageLabel(kind) : label) + crlf +
-                     maskPassword(exchange.request) + crlf + separator(kind) + crlf;
+    // A front-end that echoes the request (in an error page, say) must not
+    // carry the password into the file by way of the answer.
+    const QString password = passwordOf(exchange.request);
+    QByteArray record = toGbk(QStringLiteral("返回时间：") + timeText(m_clock.now()) + crlf +
+                              QStringLiteral("接口返回值= ") + crlf) +
+                        maskedAnswer(exchange.answer, password) +
+                        toGbk(crlf + QStringLiteral("接口地址=") + exchange.url + crlf +
+                              (label.isEmpty() ? messageLabel(kind) : label) + crlf +
+                              maskPassword(exchange.request) + crlf + separator(kind) + crlf);
     // The status query log leaves an empty line after each record.
     if (kind == ExchangeLogKind::TransferStatusQuery)
-        record += crlf;
+        record += toGbk(crlf);
     return append(kind, record);
 }
 
@@ -119,19 +172,14 @@ std::optional<QString> ExchangeLog::writeShort(ExchangeLogKind kind, const QStri
     const QString record = QStringLiteral("返回时间：") + timeText(m_clock.now()) + crlf +
                            QStringLiteral("接口返回值= ") + crlf + answer + crlf + separator(kind) +
                            crlf;
-    return append(kind, record);
+    return append(kind, toGbk(record));
 }
 
-std::optional<QString> ExchangeLog::append(ExchangeLogKind kind, const QString &record)
+std::optional<QString> ExchangeLog::append(ExchangeLogKind kind, const QByteArray &record)
 {
-    if (!QDir().mkpath(m_folder))
-        return QStringLiteral("cannot create ") + m_folder;
-    QFile file(filePath(kind));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return file.errorString();
-    const QByteArray bytes = toGbk(record);
-    if (file.write(bytes) != bytes.size())
-        return file.errorString();
-    file.close();
-    return std::nullopt;
+    // The records name payees and their accounts: the file is the user's
+    // alone (0600, in a folder made 0700 when it is created here), and a link
+    // planted under the file's name is never written through.
+    return writePrivateFile(m_folder, {}, QFileInfo(filePath(kind)).fileName(), record,
+                            PrivateWrite::Append);
 }

@@ -3,8 +3,9 @@
 // folder, recording failed sign-ins, failed transfer submissions and every
 // query exchange. One file per kind and day (per second for failed
 // sign-ins); each record is appended by opening, writing and closing the
-// file. The operator password never reaches a log: its value is written as
-// "******".
+// file. The files are the user's alone (0600). The operator password never
+// reaches a log: its value in the request is written as "******", and so is
+// its text wherever the answer carries it.
 #include "B2eChannel.h"
 
 #include <QDateTime>
@@ -49,11 +50,18 @@ public:
     static QString separator(ExchangeLogKind kind);
     // The request text as it may be logged: every <oprpwd> value as "******".
     static QString maskPassword(const QString &request);
+    // The password a request carries (its first <oprpwd> value, entities
+    // decoded); empty when it carries none.
+    static QString passwordOf(const QString &request);
+    // The answer as the log's GBK bytes with every occurrence of the password
+    // as "******": as typed and as written inside an element, in the log's
+    // encoding and as UTF-8 bytes that reached the text undecoded.
+    static QByteArray maskedAnswer(const QString &answer, const QString &password);
     // The date and time of the "返回时间：" line.
     static QString timeText(const QDateTime &t);
 
 private:
-    std::optional<QString> append(ExchangeLogKind kind, const QString &record);
+    std::optional<QString> append(ExchangeLogKind kind, const QByteArray &record);
 
     QString m_folder;
     Clock &m_clock;

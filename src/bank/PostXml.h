@@ -2,11 +2,10 @@
 // The HTTP exchange with the bank's front-end machine: one POST per request,
 // the answer as text. Failures of the transport are an empty answer; the
 // callers read an empty answer as one without "B001".
+#include "ExchangeLimits.h"
+
 #include <QByteArray>
 #include <QString>
-
-// How long one exchange may take before it counts as a transport failure.
-constexpr int DefaultTransportTimeoutMs = 60 * 1000;
 
 // Posts `requestText` (UTF-8) to `url` as one HTTP/1.1 request with the
 // header "CONTENT-TYPE: application/xml" and its Content-Length (and the Host
@@ -14,8 +13,12 @@ constexpr int DefaultTransportTimeoutMs = 60 * 1000;
 // waits in a local event loop (the window keeps handling events) for the
 // whole response. Returns its body decoded by the charset the
 // response declares, whatever the HTTP status. Returns empty text when the
-// transport fails (name not resolved, refused, reset, an invalid URL) or when
-// `transportTimeoutMs` passes first (0 or less: no time-out).
+// transport fails (name not resolved, refused, reset, an invalid URL), when
+// the answer is not HTTP or breaks its own framing, when it passes a cap of
+// `limits` (the socket is then closed at once), or when the deadline passes
+// first, whatever the peer is still sending.
+QString PostXml(const QString &url, const QString &requestText, const ExchangeLimits &limits);
+// The same with the default caps and `transportTimeoutMs` (0 or less: no time-out).
 QString PostXml(const QString &url, const QString &requestText,
                 int transportTimeoutMs = DefaultTransportTimeoutMs);
 

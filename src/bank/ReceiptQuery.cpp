@@ -43,6 +43,18 @@ QStringList receiptBody(const QString &trncod, const QString &accountNumber,
 
 } // namespace
 
+namespace {
+void writeReceiptLog(ExchangeLog &log, const ReceiptQueryResult &r, ReceiptLogForm form)
+{
+    if (form == ReceiptLogForm::Full)
+        log.write(ExchangeLogKind::ReceiptQuery, r.exchange);
+    else if (r.success())
+        log.writeShort(ExchangeLogKind::ReceiptQuery, r.exchange.answer);
+    else
+        log.write(ExchangeLogKind::ReceiptQuery, r.exchange, QStringLiteral("推送数据报文="));
+}
+} // namespace
+
 QString receiptInstructionId(const QString &employeeNumber, const QDateTime &now)
 {
     return employeeNumber + u'_' + stamp14(now);
@@ -76,12 +88,7 @@ ReceiptQueryResult QueryReceiptFile(const B2eChannel &channel, ExchangeLog &log,
     r.exchange = channel.exchange(QStringLiteral("b2e0500"),
                                   receiptQueryBody(accountNumber, date, maxAmount, id));
     static_cast<ReceiptAnswer &>(r) = ReadReceiptAnswer(r.exchange.answer);
-    if (form == ReceiptLogForm::Full)
-        log.write(ExchangeLogKind::ReceiptQuery, r.exchange);
-    else if (r.success())
-        log.writeShort(ExchangeLogKind::ReceiptQuery, r.exchange.answer);
-    else
-        log.write(ExchangeLogKind::ReceiptQuery, r.exchange, QStringLiteral("推送数据报文="));
+    writeReceiptLog(log, r, form);
     return r;
 }
 
@@ -99,4 +106,18 @@ QString buildAccountReceiptRequest(const B2eChannel &channel, const QString &emp
     const QString id = receiptInstructionId(employeeNumber, channel.clock().now());
     return channel.build(QStringLiteral("b2e0377"),
                          accountReceiptBody(accountNumber, interbank, start, end, id));
+}
+
+ReceiptQueryResult QueryAccountReceiptFile(const B2eChannel &channel, ExchangeLog &log,
+                                           const QString &employeeNumber,
+                                           const QString &accountNumber, const QString &interbank,
+                                           const QDate &start, const QDate &end)
+{
+    const QString trncod = QStringLiteral("b2e0377");
+    const QString id = receiptInstructionId(employeeNumber, channel.clock().now());
+    ReceiptQueryResult r;
+    r.exchange = channel.exchange(trncod, accountReceiptBody(accountNumber, interbank, start, end, id));
+    static_cast<ReceiptAnswer &>(r) = ReadReceiptAnswer(r.exchange.answer, trncod);
+    writeReceiptLog(log, r, ReceiptLogForm::PerTransaction);
+    return r;
 }

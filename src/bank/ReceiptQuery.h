@@ -1,6 +1,6 @@
 #pragma once
 // "b2e0500": the name of the bank's electronic receipt file of one day. And
-// "b2e0377", the per-account receipt request, built but not sent by any window.
+// "b2e0377", the per-account receipt request of the per-account receipt window.
 #include "B2eChannel.h"
 
 #include <QDate>
@@ -45,9 +45,16 @@ ReceiptQueryResult QueryReceiptFile(const B2eChannel &channel, ExchangeLog &log,
 
 // The per-account request "b2e0377" the per-account receipt window was laid
 // out for: maximum amount "100000.00", dates from `start` to the day before
-// `end`, the account's interbank number, no emptyflag. No window sends it.
+// `end`, the account's interbank number, no emptyflag.
 QStringList accountReceiptBody(const QString &accountNumber, const QString &interbank,
                                const QDate &start, const QDate &end, const QString &instructionId);
 QString buildAccountReceiptRequest(const B2eChannel &channel, const QString &employeeNumber,
                                    const QString &accountNumber, const QString &interbank,
                                    const QDate &start, const QDate &end);
+
+// Sends the b2e0377 query, reads its answer (cut at "<b2e0377-rs>") and writes
+// the receipt query log record in the per-transaction window's form.
+ReceiptQueryResult QueryAccountReceiptFile(const B2eChannel &channel, ExchangeLog &log,
+                                           const QString &employeeNumber,
+                                           const QString &accountNumber, const QString &interbank,
+                                           const QDate &start, const QDate &end);

@@ -1,5 +1,6 @@
 #include "SignInSession.h"
 
+#include "AnswerReading.h"
 #include "B2eMessage.h"
 #include "Clock.h"
 #include "ExchangeLog.h"
@@ -20,11 +21,11 @@ QStringList signInBody(const QString &password, const QDateTime &now)
 SignInSession::SignInSession(BankWindow window, const FrontEndConfig &frontEnd,
                              const TerminalConfig &terminal, OperatorCredentials &credentials,
                              Prompter &prompter, Clock &clock, ExchangeLog &log,
-                             OperatorWindowOpener openOperatorWindow, int transportTimeoutMs,
+                             OperatorWindowOpener openOperatorWindow, ExchangeLimits limits,
                              QObject *parent)
     : QObject(parent), m_window(window), m_frontEnd(frontEnd), m_terminal(terminal),
       m_credentials(credentials), m_prompter(prompter), m_clock(clock), m_log(log),
-      m_openOperatorWindow(std::move(openOperatorWindow)), m_timeoutMs(transportTimeoutMs)
+      m_openOperatorWindow(std::move(openOperatorWindow)), m_limits(limits)
 {
     connect(&m_check, &QTcpSocket::connected, this, &SignInSession::onConnected);
     connect(&m_check, &QTcpSocket::errorOccurred, this, [this] {
@@ -75,7 +76,7 @@ QString SignInSession::url() const
 
 B2eChannel SignInSession::channel() const
 {
-    return B2eChannel(url(), m_terminal, m_credentials, m_clock, m_timeoutMs);
+    return B2eChannel(url(), m_terminal, m_credentials, m_clock, m_limits);
 }
 
 void SignInSession::ConnectFrontEnd()
@@ -108,8 +109,8 @@ void SignInSession::ConnectFrontEnd()
         return;
     }
     m_connecting = true;
-    if (m_timeoutMs > 0)
-        m_connectTimer.start(m_timeoutMs);
+    if (m_limits.timeoutMs > 0)
+        m_connectTimer.start(m_limits.timeoutMs);
     m_check.connectToHost(host, port);
 }
 
@@ -150,9 +151,10 @@ void SignInSession::SignIn()
         return;
     m_lastSignIn = exchanged;
 
-    // Any "B001" in the answer counts: the front-end's sign-in answer is not
-    // read element by element.
-    if (m_lastSignIn.answer.contains(QStringLiteral("B001"))) {
+    // Signed in only when the answer's return code is exactly "B001": the
+    // code merely appearing in a message text ("B0010", an echoed request,
+    // an error page) is not a sign-in.
+    if (readRspcod(m_lastSignIn.answer) == QStringLiteral("B001")) {
         m_signInText = signedInText();
         setState(SignInState::SignedIn);
         m_check.abort();

@@ -35,11 +35,12 @@ class SignInSession : public QObject
 public:
     // The records are the window's own and are read when used, so the window
     // may load them after constructing this object. The credentials are the
-    // process's.
+    // process's. `limits` bound every exchange of the window (the user's
+    // settings unless given); their time-out also bounds the connection check.
     SignInSession(BankWindow window, const FrontEndConfig &frontEnd, const TerminalConfig &terminal,
                   OperatorCredentials &credentials, Prompter &prompter, Clock &clock,
                   ExchangeLog &log, OperatorWindowOpener openOperatorWindow,
-                  int transportTimeoutMs = DefaultTransportTimeoutMs, QObject *parent = nullptr);
+                  ExchangeLimits limits = ExchangeLimits::load(), QObject *parent = nullptr);
     ~SignInSession() override;
 
     // The panel opens: address text = IP + ":" + port, both state texts
@@ -97,7 +98,7 @@ private:
     Clock &m_clock;
     ExchangeLog &m_log;
     OperatorWindowOpener m_openOperatorWindow;
-    int m_timeoutMs;
+    ExchangeLimits m_limits;
 
     SignInState m_state = SignInState::Opened;
     QString m_addressText;

@@ -2,6 +2,7 @@
 
 #include "AnswerReading.h"
 #include "B2eMessage.h"
+#include "Characters.h"
 #include "BankSettings.h"
 #include "Clock.h"
 #include "Database.h"
@@ -11,7 +12,7 @@
 
 QString transferInstructionNumber(const QString &employeeNumber, const QString &voucherNumber)
 {
-    return employeeNumber + u'_' + voucherNumber.right(12);
+    return employeeNumber + u'_' + lastCharacters(voucherNumber, 12);
 }
 
 QString bocFlag(const QString &payeeBank)
@@ -22,9 +23,16 @@ QString bocFlag(const QString &payeeBank)
                : QStringLiteral("0");
 }
 
-QString transferAmountText(const QString &listedAmount)
+std::optional<QString> transferAmountText(const QString &listedAmount)
 {
-    return Money::parse(listedAmount).value_or(Money()).toText();
+    const std::optional<Money> amount = Money::parse(listedAmount);
+    if (!amount)
+        return std::nullopt;
+    // Two decimals must say the whole amount: "12.345" is not sent as "12.35".
+    const QString text = amount->toText();
+    if (Money::parse(text) != amount)
+        return std::nullopt;
+    return text;
 }
 
 QString transferFurtherInfo(const Database &db, const TransferPayment &payment)
@@ -95,7 +103,7 @@ QStringList transferBody(const TransferPayment &payment, const PayingAccount &ac
     }
     b.element(8, QStringLiteral("email"), {})
         .group(6, QStringLiteral("</toactn>"))
-        .element(6, QStringLiteral("trnamt"), transferAmountText(payment.amountText))
+        .element(6, QStringLiteral("trnamt"), transferAmountText(payment.amountText).value_or(QString()))
         .element(6, QStringLiteral("trncur"), QStringLiteral("CNY"))
         .element(6, QStringLiteral("priolv"), QStringLiteral("0"));
     if (priv)
@@ -128,6 +136,14 @@ std::optional<PreparedTransfer> PrepareTransfer(const B2eChannel &channel, const
     PreparedTransfer t;
     t.instructionNumber = transferInstructionNumber(employeeNumber, payment.voucherNumber);
     t.trncod = transferTrncod(payment);
+    if (!transferAmountText(payment.amountText)) {
+        // Never an amount other than the listed one: nothing goes out.
+        t.refusal = QStringLiteral("凭证编号【") + payment.voucherNumber +
+                    QStringLiteral("】的金额“") + payment.amountText +
+                    QStringLiteral("”无法准确读取，转账没有发送。");
+        prompter.inform(bankPromptTitle(), t.refusal);
+        return t;
+    }
     t.body = transferBody(payment, *account, t.instructionNumber, transferFurtherInfo(db, payment),
                           channel.clock().now());
     return t;
@@ -138,7 +154,12 @@ TransferOutcome SendTransfer(const B2eChannel &channel, ExchangeLog &log,
 {
     TransferOutcome out;
     out.instructionNumber = transfer.instructionNumber;
+    if (!transfer.refusal.isEmpty()) {
+        out.returnMessage = transfer.refusal;
+        return out;
+    }
     out.exchange = channel.exchange(transfer.trncod, transfer.body);
+    out.sent = true;
     const QString status =
         firstPartAfter(out.exchange.answer, u'<' + transfer.trncod + QStringLiteral("-rs>"));
     out.returnCode = readRspcod(status);

@@ -36,6 +36,7 @@ struct PayingAccount
 
 struct TransferOutcome
 {
+    bool sent = false;     // the request went out (false: refused before sending)
     bool accepted = false; // the return code is exactly "B001"
     QString returnCode;
     QString returnMessage;
@@ -43,13 +44,15 @@ struct TransferOutcome
     B2eExchange exchange;      // URL, request and answer
 };
 
-// 工号 + "_" + the last 12 characters of the voucher number (all of it when shorter).
+// 工号 + "_" + the last 12 characters of the voucher number (all of it when
+// shorter), counted as characters, not UTF-16 units.
 QString transferInstructionNumber(const QString &employeeNumber, const QString &voucherNumber);
 // "中行" or "中国银行" in the payee bank's name: "1", else "0".
 QString bocFlag(const QString &payeeBank);
 // The listed amount as a plain number with two decimals ("12.5" -> "12.50");
-// text that is not a number counts as 0.
-QString transferAmountText(const QString &listedAmount);
+// nothing when the text is not an amount the money type holds, or when two
+// decimals cannot say it exactly.
+std::optional<QString> transferAmountText(const QString &listedAmount);
 // The memo when not empty; else the 摘要 of the voucher's first line without
 // its CR LF pairs; "报销款" when that is Null or the voucher has no line.
 QString transferFurtherInfo(const Database &db, const TransferPayment &payment);
@@ -69,6 +72,9 @@ struct PreparedTransfer
     QString trncod;            // b2e0061 or b2e0009
     QString instructionNumber; // insid
     QStringList body;          // the body lines
+    // Why it must not go out (an amount that cannot be read exactly); the
+    // message has been shown. Empty: ready to send.
+    QString refusal;
 };
 
 // The first half of SubmitTransfer: reads the paying account afresh and
@@ -81,13 +87,17 @@ std::optional<PreparedTransfer> PrepareTransfer(const B2eChannel &channel, const
                                                 const TransferPayment &payment);
 // The second half: posts the request and reads the answer's status from its
 // <b2e0061-rs>/<b2e0009-rs> part (the whole answer without one); a return
-// code other than "B001" writes a transfer failure log record.
+// code other than "B001" writes a transfer failure log record. A refused
+// transfer is not sent: the outcome says so (sent false, the refusal as message).
 TransferOutcome SendTransfer(const B2eChannel &channel, ExchangeLog &log,
                              const PreparedTransfer &transfer);
 
 // Sends the transfer of one payment and reads whether the bank accepted it.
 // Without a paying account it shows "报销支付企业账户没有设置！" and returns
-// nothing (the run stops; nothing was sent). The status is read from the
+// nothing (the run stops; nothing was sent). An amount that cannot be read or
+// written exactly is refused with a message naming the voucher: the outcome
+// is then not sent and not accepted, its returnMessage the message, and the
+// run may go on with the next payment. The status is read from the
 // answer's <b2e0061-rs>/<b2e0009-rs> part (the whole answer without one); a
 // return code other than "B001" writes a transfer failure log record.
 std::optional<TransferOutcome> SubmitTransfer(const B2eChannel &channel, const Database &db,

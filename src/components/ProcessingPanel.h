@@ -6,6 +6,7 @@
 // sign-in itself and the start gate are the bank library's SignInSession;
 // the panel shows its texts and button states and forwards the clicks.
 #include <QFrame>
+#include <QPointer>
 
 class QGroupBox;
 class QLabel;
@@ -87,5 +88,6 @@ private:
     QPushButton *m_closeButton;
     QToolButton *m_closeIcon;
     QGroupBox *m_runFrame;
-    QFrame *m_notice;
+    // Lives in the window beside the panel: it may be gone before the panel.
+    QPointer<QFrame> m_notice;
 };

@@ -197,6 +197,14 @@ void VoucherListFrame::buildDepartmentPane()
     m_tree->setHeaderHidden(true);
     m_tree->setColumnCount(1);
     m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
+    {
+        // The chosen department keeps its colours when the focus moves on to the list.
+        QPalette p = m_tree->palette();
+        p.setColor(QPalette::Inactive, QPalette::Highlight, QColor(0, 192, 192));
+        p.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                   p.color(QPalette::Active, QPalette::Text));
+        m_tree->setPalette(p);
+    }
     m_geometry.tree = {30, m_design.treeTop, 4125, 3000};
     place(m_tree, m_geometry.tree);
     if (m_design.departmentPaneWidth < 885) {

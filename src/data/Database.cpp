@@ -3,6 +3,7 @@
 #include "Money.h"
 #include "Prompter.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -42,30 +43,144 @@ bool Database::OpenDatabase(const DbSettings &settings)
     return false;
 }
 
+namespace {
+// What a failed SQL Server connection says and the settings it points the
+// clerk to, judged from the driver's native error codes (SQL Server's own,
+// FreeTDS's 200xx) and text.
+struct ServerFailure
+{
+    QString what;
+    QStringList keys;
+};
+
+ServerFailure judgeServerFailure(const DbSettings &s, const QString &nativeCodes,
+                                 const QString &driverText)
+{
+    const QStringList codes = nativeCodes.split(u';', Qt::SkipEmptyParts);
+    auto any = [&codes](std::initializer_list<const char *> wanted) {
+        for (const QString &c : codes)
+            for (const char *w : wanted)
+                if (c.trimmed() == QLatin1String(w))
+                    return true;
+        return false;
+    };
+    if (any({"18456", "18452", "18470", "18486", "18487", "18488"}))
+        return {QStringLiteral("数据库服务器拒绝了登录：") + s.uid,
+                {QStringLiteral("UID"), QStringLiteral("PWD")}};
+    if (any({"4060", "911"}))
+        return {QStringLiteral("数据库服务器上无法打开数据库：") + s.dbname,
+                {QStringLiteral("DBname")}};
+    if (any({"20002", "20003", "20004", "20009", "20013", "20017"}))
+        return {QStringLiteral("无法连接数据库服务器：") + s.svr, {QStringLiteral("Svr")}};
+    if (driverText.contains(QLatin1String("Can't open lib")) ||
+        driverText.contains(QLatin1String("Data source name not found")))
+        return {QStringLiteral("找不到 ODBC 驱动：") + s.odbcDriver,
+                {QStringLiteral("OdbcDriver")}};
+    return {QStringLiteral("无法连接数据库服务器：") + s.svr,
+            {QStringLiteral("Svr"), QStringLiteral("UID"), QStringLiteral("PWD"),
+             QStringLiteral("DBname")}};
+}
+
+// Whether the file starts as every SQLite database file does.
+bool looksLikeSqliteFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    return f.size() >= 100 && f.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+} // namespace
+
+QString connectionFailureText(const DbSettings &settings, const QString &what,
+                              const QStringList &keysToCheck, const QString &driverText)
+{
+    QString text = what;
+    if (!settings.sourcePath.isEmpty()) {
+        text += QStringLiteral("\r\n请检查数据库设置文件 ") + settings.sourcePath +
+                QStringLiteral(" 中 [DBConfig] 的 ") + keysToCheck.join(u'、') +
+                QStringLiteral(" 设置。");
+        // Missing keys are named where they may be the cause.
+        QStringList missing;
+        for (const QString &key : settings.missingKeys)
+            if (keysToCheck.contains(key))
+                missing.append(key);
+        if (settings.fileFound && settings.readError.isEmpty() && !missing.isEmpty())
+            text += QStringLiteral("\r\n设置文件中没有 ") + missing.join(u'、') +
+                    QStringLiteral(" 设置。");
+    }
+    if (!driverText.isEmpty())
+        text += QStringLiteral("\r\n") + driverText;
+    return text;
+}
+
 bool Database::Cnndb(const QString &uid, const QString &pwd, const QString &dbname,
                      const QString &svr)
 {
+    const auto fail = [this](const QString &what, const QStringList &keys,
+                             const QString &driverText = QString()) {
+        m_prompter.inform(QStringLiteral("Cnndb信息文本"),
+                          QStringLiteral("错误信息：") +
+                              connectionFailureText(m_settings, what, keys, driverText));
+        return false;
+    };
+    const QStringList all{QStringLiteral("Svr"), QStringLiteral("UID"), QStringLiteral("PWD"),
+                          QStringLiteral("DBname")};
+    // A new connection replaces the earlier one, also when it fails.
+    closeConnection();
+    // Without a settings file there is nothing to connect to.
+    if (!m_settings.fileFound)
+        return fail(QStringLiteral("找不到数据库设置文件：") + m_settings.sourcePath, all);
+    if (!m_settings.readError.isEmpty())
+        return fail(QStringLiteral("数据库设置文件无法读取：") + m_settings.sourcePath, all,
+                    m_settings.readError);
+
     QString error;
-    bool ok;
+    const QStringList dbnameKey{QStringLiteral("DBname")};
     if (m_settings.isSqlite()) {
         m_dialect = SqlDialect::sqlite();
         m_connectionString = dbname;
-        if (!QFileInfo(dbname).isFile()) {
-            error = QStringLiteral("数据库文件不存在：") + dbname;
-            ok = false;
-        } else {
-            ok = openWith(QStringLiteral("QSQLITE"), dbname, &error);
-        }
+        if (!QFileInfo(dbname).isFile())
+            return fail(QStringLiteral("数据库文件不存在：") + dbname, dbnameKey);
+        // Checked before SQLite sees the file, so nothing is ever written to it.
+        if (!looksLikeSqliteFile(dbname))
+            return fail(QStringLiteral("文件不是数据库：") + dbname, dbnameKey);
+        if (!openWith(QStringLiteral("QSQLITE"), dbname, &error))
+            return fail(QStringLiteral("数据库文件无法打开：") + dbname, dbnameKey, error);
     } else {
         m_dialect = SqlDialect::sqlServer();
         const QString driver =
             m_settings.odbcDriver.isEmpty() ? QStringLiteral("FreeTDS") : m_settings.odbcDriver;
-        m_connectionString = odbcConnectionString(driver, uid, pwd, dbname, svr);
-        ok = openWith(QStringLiteral("QODBC"), m_connectionString, &error);
+        OdbcRefusal refused;
+        const std::optional<QString> cs =
+            odbcConnectionString(driver, uid, pwd, dbname, svr, &refused);
+        if (!cs) {
+            m_connectionString.clear();
+            return fail(refused.setting + QStringLiteral(" 设置") + refused.reason +
+                            QStringLiteral("，因此没有连接。"),
+                        {refused.setting});
+        }
+        m_connectionString = *cs;
+        QString native;
+        if (!openWith(QStringLiteral("QODBC"), m_connectionString, &error, &native)) {
+            DbSettings used = m_settings;
+            used.uid = uid;
+            used.dbname = dbname;
+            used.svr = svr;
+            used.odbcDriver = driver;
+            const ServerFailure f = judgeServerFailure(used, native, error);
+            return fail(f.what, f.keys, error);
+        }
     }
-    if (!ok)
-        m_prompter.inform(QStringLiteral("Cnndb信息文本"), QStringLiteral("错误信息：") + error);
-    return ok;
+    // A database without the suite's tables is the wrong database: found now,
+    // not as a failing query at every press of the login button.
+    const DbRows probe =
+        query(QStringLiteral("SELECT 工号 FROM 员工档案 WHERE 1 = 0"));
+    if (!probe.ok()) {
+        closeConnection();
+        return fail(QStringLiteral("数据库中没有本系统的数据表：") + dbname, dbnameKey,
+                    *probe.error);
+    }
+    return true;
 }
 
 bool Database::openSqliteFile(const QString &path, QString *error)
@@ -86,16 +201,23 @@ bool Database::openSqliteFile(const QString &path, QString *error)
     return ok;
 }
 
-bool Database::openWith(const QString &driverName, const QString &connectString, QString *error)
+void Database::closeConnection()
+{
+    if (m_connectionName.isEmpty())
+        return;
+    {
+        QSqlDatabase old = QSqlDatabase::database(m_connectionName, false);
+        old.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+    m_connectionName.clear();
+}
+
+bool Database::openWith(const QString &driverName, const QString &connectString, QString *error,
+                        QString *nativeCodes)
 {
     // A new connection object replaces any earlier one.
-    if (!m_connectionName.isEmpty()) {
-        {
-            QSqlDatabase old = QSqlDatabase::database(m_connectionName, false);
-            old.close();
-        }
-        QSqlDatabase::removeDatabase(m_connectionName);
-    }
+    closeConnection();
     m_connectionName = QStringLiteral("tarvessa-%1").arg(++s_nextId);
     m_driverName = driverName;
     QSqlDatabase db = QSqlDatabase::addDatabase(driverName, m_connectionName);
@@ -104,14 +226,20 @@ bool Database::openWith(const QString &driverName, const QString &connectString,
         return false;
     }
     db.setDatabaseName(connectString);
-    if (driverName == QLatin1String("QODBC"))
+    if (driverName == QLatin1String("QODBC")) {
         db.setConnectOptions(
             QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=30;SQL_ATTR_CONNECTION_TIMEOUT=30"));
+        // money and decimal columns arrive as their exact text, not as a double
+        // that cannot hold fifteen digits and four decimals.
+        db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    }
     else
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
     if (!db.open()) {
         const QSqlError e = db.lastError();
         *error = e.text().trimmed();
+        if (nativeCodes)
+            *nativeCodes = e.nativeErrorCode();
         if (error->isEmpty())
             *error = QStringLiteral("无法连接数据库");
         return false;

@@ -51,9 +51,12 @@ public:
     // Opens a new shared connection with SQL Server authentication (login name,
     // password, database, server, in that order) and a 30-second connection
     // time-out, replacing any earlier one, and saves the connection string.
-    // On failure shows "错误信息：" + the error's description (title
-    // "Cnndb信息文本") and returns false. With the "sqlite" driver the database
-    // argument is the file path; a missing file is an error, never created.
+    // On failure shows "错误信息：" + what went wrong, the settings file and the
+    // setting to check, and the driver's own text (title "Cnndb信息文本"), and
+    // returns false. With the "sqlite" driver the database argument is the file
+    // path; a missing file is an error, never created, and a file that is not
+    // an SQLite database is never opened. A database without the suite's
+    // tables counts as a connection that cannot be opened.
     bool Cnndb(const QString &uid, const QString &pwd, const QString &dbname, const QString &svr);
 
     // Closes the shared connection and opens it again with the saved connection string.
@@ -85,7 +88,9 @@ public:
     QVariant dateTime(const QDateTime &value) const { return m_dialect->dateTime(value); }
 
 private:
-    bool openWith(const QString &driverName, const QString &connectString, QString *error);
+    bool openWith(const QString &driverName, const QString &connectString, QString *error,
+                  QString *nativeCodes = nullptr);
+    void closeConnection();
 
     Prompter &m_prompter;
     DbSettings m_settings;
@@ -116,6 +121,11 @@ private:
     bool m_done = false;
     std::optional<QString> m_startError;
 };
+
+// The explanation of a failed connection: `what`, then the settings file and
+// the settings to check (and the keys the file lacks), then the driver's text.
+QString connectionFailureText(const DbSettings &settings, const QString &what,
+                              const QStringList &keysToCheck, const QString &driverText);
 
 // Reading record values with the program's Null rules.
 namespace field {

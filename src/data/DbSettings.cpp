@@ -1,20 +1,33 @@
 #include "DbSettings.h"
 
-#include <QSettings>
-
+#include "SuiteIni.h"
 
 DbSettings DbSettings::load()
 {
-    QSettings store(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Halvero2011"),
-                    QStringLiteral("Halvero2011"));
-    store.beginGroup(QStringLiteral("DBConfig"));
+    return load(filePath());
+}
+
+DbSettings DbSettings::load(const QString &path)
+{
+    const SuiteIni ini = SuiteIni::read(path);
+    const QString section = QStringLiteral("DBConfig");
     DbSettings s;
-    s.svr = store.value(QStringLiteral("Svr")).toString();
-    s.uid = store.value(QStringLiteral("UID")).toString();
-    s.pwd = store.value(QStringLiteral("PWD")).toString();
-    s.dbname = store.value(QStringLiteral("DBname")).toString();
-    s.driver = store.value(QStringLiteral("Driver"), QStringLiteral("sqlserver")).toString();
-    s.odbcDriver = store.value(QStringLiteral("OdbcDriver"), QStringLiteral("FreeTDS")).toString();
+    s.sourcePath = path;
+    s.fileFound = ini.exists();
+    s.readError = ini.readError();
+    auto read = [&](const QString &key, QString *into) {
+        const std::optional<QString> v = ini.value(section, key);
+        if (v)
+            *into = *v;
+        else
+            s.missingKeys.append(key);
+    };
+    read(QStringLiteral("Svr"), &s.svr);
+    read(QStringLiteral("UID"), &s.uid);
+    read(QStringLiteral("PWD"), &s.pwd);
+    read(QStringLiteral("DBname"), &s.dbname);
+    s.driver = ini.value(section, QStringLiteral("Driver")).value_or(QString());
+    s.odbcDriver = ini.value(section, QStringLiteral("OdbcDriver")).value_or(QString());
     if (s.driver.isEmpty())
         s.driver = QStringLiteral("sqlserver");
     if (s.odbcDriver.isEmpty())
@@ -24,20 +37,19 @@ DbSettings DbSettings::load()
 
 QString DbSettings::filePath()
 {
-    QSettings store(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Halvero2011"),
-                    QStringLiteral("Halvero2011"));
-    return store.fileName();
+    return suiteSettingsPath();
 }
 
-QString odbcQuote(const QString &value)
+std::optional<QString> odbcQuote(const QString &value)
 {
-    QString v = value;
-    v.replace(u'}', QStringLiteral("}}"));
-    return u'{' + v + u'}';
+    if (value.contains(QStringLiteral("};")) || value.contains(QChar(0)))
+        return std::nullopt;
+    return u'{' + value + u'}';
 }
 
-QString odbcConnectionString(const QString &odbcDriver, const QString &uid, const QString &pwd,
-                             const QString &dbname, const QString &svr)
+std::optional<QString> odbcConnectionString(const QString &odbcDriver, const QString &uid,
+                                            const QString &pwd, const QString &dbname,
+                                            const QString &svr, OdbcRefusal *refusal)
 {
     // FreeTDS takes the port as its own keyword; "host,port" is SQL Server's
     // usual way of writing it in a data source.
@@ -53,12 +65,33 @@ QString odbcConnectionString(const QString &odbcDriver, const QString &uid, cons
             port = tail;
         }
     }
-    QString s = QStringLiteral("DRIVER=") + odbcQuote(odbcDriver) +
-                QStringLiteral(";SERVER=") + odbcQuote(server);
-    if (!port.isEmpty())
-        s += QStringLiteral(";PORT=") + odbcQuote(port);
-    s += QStringLiteral(";DATABASE=") + odbcQuote(dbname) + QStringLiteral(";UID=") +
-         odbcQuote(uid) + QStringLiteral(";PWD=") + odbcQuote(pwd) +
-         QStringLiteral(";ClientCharset=UTF-8;");
-    return s;
+    const struct
+    {
+        const char *keyword;
+        const char *setting;
+        QString value;
+    } parts[] = {{"DRIVER", "OdbcDriver", odbcDriver}, {"SERVER", "Svr", server},
+                 {"PORT", "Svr", port},                {"DATABASE", "DBname", dbname},
+                 {"UID", "UID", uid},                  {"PWD", "PWD", pwd}};
+    if (uid.contains(u'\\')) {
+        if (refusal)
+            *refusal = {QStringLiteral("UID"),
+                        QStringLiteral("含有“\\”：驱动会把这样的登录名当作 Windows 域登录，"
+                                       "而数据库用的是 SQL Server 登录")};
+        return std::nullopt;
+    }
+    QString s;
+    for (const auto &p : parts) {
+        if (p.value.isEmpty() && qstrcmp(p.keyword, "PORT") == 0)
+            continue;
+        const std::optional<QString> quoted = odbcQuote(p.value);
+        if (!quoted) {
+            if (refusal)
+                *refusal = {QLatin1String(p.setting),
+                            QStringLiteral("含有“};”或空字符：数据库驱动无法原样读取这样的值")};
+            return std::nullopt;
+        }
+        s += QLatin1String(p.keyword) + u'=' + *quoted + u';';
+    }
+    return s + QStringLiteral("ClientCharset=UTF-8;");
 }

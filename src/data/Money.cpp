@@ -1,5 +1,7 @@
 #include "Money.h"
 
+#include <QLocale>
+
 #include <cmath>
 #include <limits>
 
@@ -14,12 +16,13 @@ std::optional<Money> Money::parse(const QString &text)
         negative = text[i] == u'-';
         ++i;
     }
-    // 922337203685477 yuan is the most 64 bits hold at four decimals; stop well before.
-    constexpr qint64 maxYuan = 99'999'999'999'999LL; // 10^14 - 1
-    qint64 yuan = 0;
+    // Fifteen digits before the point, as SQL Server's money type: the whole
+    // range of 64 bits at four decimals, checked below.
+    constexpr quint64 maxYuan = quint64(std::numeric_limits<qint64>::max()) / Scale;
+    quint64 yuan = 0;
     int intDigits = 0;
     while (i < n && text[i].isDigit() && text[i].unicode() < 128) {
-        yuan = yuan * 10 + (text[i].unicode() - '0');
+        yuan = yuan * 10 + quint64(text[i].unicode() - '0');
         if (yuan > maxYuan)
             return std::nullopt;
         ++intDigits;
@@ -48,30 +51,38 @@ std::optional<Money> Money::parse(const QString &text)
         return std::nullopt;
     for (int k = qMin(fracDigits, 4); k < 4; ++k)
         frac *= 10;
-    qint64 units = yuan * Scale + frac + (roundUp ? 1 : 0);
-    return fromUnits(negative ? -units : units);
+    // At most 2^63 - 1 units, or 2^63 for a negative amount.
+    const quint64 units = yuan * Scale + quint64(frac) + (roundUp ? 1 : 0);
+    const quint64 limit = quint64(std::numeric_limits<qint64>::max()) + (negative ? 1 : 0);
+    if (units > limit)
+        return std::nullopt;
+    if (negative)
+        return fromUnits(units == limit ? std::numeric_limits<qint64>::min() : -qint64(units));
+    return fromUnits(qint64(units));
 }
 
-Money Money::fromVariant(const QVariant &value)
+std::optional<Money> Money::read(const QVariant &value)
 {
     if (value.isNull() || !value.isValid())
         return Money();
     switch (value.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float: {
+        // The shortest text that reads back as the same double is the value
+        // that was stored (12.5, 123456789012.34), not its binary neighbour.
         const double d = value.toDouble();
-        if (!std::isfinite(d) || std::fabs(d) > 1e14)
-            return Money();
-        return fromUnits(qint64(std::llround(d * double(Scale))));
+        if (!std::isfinite(d))
+            return std::nullopt;
+        return parse(QString::number(d, 'f', QLocale::FloatingPointShortest));
     }
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return fromYuan(value.toLongLong());
     default:
-        return parse(value.toString()).value_or(Money());
+        return parse(value.toString());
     }
+}
+
+Money Money::fromVariant(const QVariant &value)
+{
+    return read(value).value_or(Money());
 }
 
 static QString formatUnits(qint64 units, int decimals)

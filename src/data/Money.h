@@ -17,9 +17,12 @@ public:
 
     // Parses a plain decimal text ("123", "-1.5", " 12.345678"): optional blanks,
     // sign, digits, optional "." and digits. Decimals beyond the fourth are
-    // rounded half away from zero. Returns nothing for any other text or for an
-    // amount too large to hold.
+    // rounded half away from zero. Holds what SQL Server's money type holds
+    // (up to 922337203685477.5807). Returns nothing for any other text or for
+    // an amount too large to hold.
     static std::optional<Money> parse(const QString &text);
+    // A database value: Null gives 0; nothing when the value cannot be held exactly.
+    static std::optional<Money> read(const QVariant &value);
     // A database value: Null and unreadable values give 0 (lists show them "0.00").
     static Money fromVariant(const QVariant &value);
 

@@ -366,31 +366,80 @@ GuardedStatus PaymentRecords::resetToNotUploaded(qint64 id) const
 DbStatus PaymentRecords::recordBankStatus(qint64 id, const QString &code,
                                           const QString &result) const
 {
-    return m_db.exec(QStringLiteral("UPDATE 报销支付确认清单 SET 银行处理状态 = ?, 银行处理结果 = ?"
-                                    " WHERE ID = ?"),
-                     {code, result, id});
+    QString error;
+    const std::optional<int> changed =
+        m_db.execCount(QStringLiteral("UPDATE 报销支付确认清单 SET 银行处理状态 = ?, 银行处理结果 = ?"
+                                      " WHERE ID = ?"),
+                       {code, result, id}, &error);
+    if (!changed)
+        return DbStatus::failure(error);
+    // A payment returned while its answer was under way: say so rather than
+    // lose the answer without a word.
+    if (*changed == 0)
+        return DbStatus::failure(QStringLiteral("支付记录已不存在"));
+    return {};
 }
 
-std::optional<QSqlRecord> PaymentRecords::findByInstruction(const QString &insid,
-                                                            QString *error) const
+InstructionMatch PaymentRecords::findByInstruction(const QString &insid) const
 {
+    InstructionMatch m;
     if (insid.isEmpty())
-        return std::nullopt;
-    const DbRows r = m_db.query(QStringLiteral("SELECT * FROM 报销支付确认清单"
-                                               " WHERE 银行交易指令 LIKE ? ESCAPE '\\'"),
-                                {SqlDialect::containsPattern(insid)});
-    if (!r.ok()) {
-        if (error)
-            *error = *r.error;
-        return std::nullopt;
-    }
-    if (r.rows.isEmpty())
-        return std::nullopt;
-    return r.rows.first();
+        return m;
+    const QString select = QStringLiteral("SELECT * FROM 报销支付确认清单 WHERE ");
+    DbRows r = m_db.query(select + QStringLiteral("银行交易指令 = ? OR 银行交易指令 LIKE ? ESCAPE '\\'"
+                                                  " ORDER BY ID"),
+                          {insid, SqlDialect::endsWithPattern(insid)});
+    if (r.ok() && r.rows.isEmpty())
+        r = m_db.query(select + QStringLiteral("银行交易指令 LIKE ? ESCAPE '\\' ORDER BY ID"),
+                       {SqlDialect::containsPattern(insid)});
+    if (!r.ok())
+        m.error = r.error;
+    else
+        m.rows = r.rows;
+    return m;
 }
 
-DbStatus PaymentRecords::linkTransaction(const LinkedTransaction &t, const QDateTime &now) const
+LinkResult PaymentRecords::linkTransaction(const LinkedTransaction &t, const QDateTime &now) const
 {
+    LinkResult result;
+    auto failed = [&result](const QString &error) {
+        result.outcome = LinkOutcome::Failed;
+        result.error = error;
+        return result;
+    };
+    // Decided inside the transaction that writes, so that the payment read is
+    // the payment written.
+    Transaction tx(m_db);
+    if (!tx.started())
+        return failed(tx.startError().value_or(QString()));
+    const InstructionMatch match = findByInstruction(t.insid);
+    if (match.error)
+        return failed(*match.error);
+    result.matches = int(match.rows.size());
+    if (match.rows.isEmpty()) {
+        result.outcome = LinkOutcome::NoPayment;
+        return result;
+    }
+    if (match.rows.size() > 1) {
+        result.outcome = LinkOutcome::SeveralPayments;
+        return result;
+    }
+    result.payment = match.rows.first();
+    const Money amount = Money::fromVariant(result.payment.value(QStringLiteral("金额")));
+    if (amount.toText() != t.amount.abs().toText()) {
+        result.outcome = LinkOutcome::AmountDiffers;
+        return result;
+    }
+    // A second booking for a payment already linked would hide a transfer
+    // that went out twice; the clerk must see it.
+    const QString linkedSerial = field::text(result.payment, QStringLiteral("电子回单名交易流水号"));
+    if (field::flag(result.payment, QStringLiteral("银行支付成功")) && !linkedSerial.isEmpty() &&
+        linkedSerial != t.vchnum) {
+        result.outcome = LinkOutcome::LinkedElsewhere;
+        return result;
+    }
+    const qint64 id = field::integer(result.payment, QStringLiteral("ID"));
+    const QString voucher = field::text(result.payment, QStringLiteral("凭证编号"));
     // The bank's own date and time of the transaction; kept as the bank wrote
     // it when it is not a date the database can take (the statement then fails
     // and nothing is changed).
@@ -398,23 +447,27 @@ DbStatus PaymentRecords::linkTransaction(const LinkedTransaction &t, const QDate
     const QDateTime parsed = dateTimeFromVariant(t.paidAt);
     if (parsed.isValid())
         paidAt = m_db.dateTime(parsed);
-    Transaction tx(m_db);
-    if (!tx.started())
-        return DbStatus::failure(tx.startError().value_or(QString()));
-    DbStatus s = m_db.exec(
+    QString error;
+    const std::optional<int> n = m_db.execCount(
         QStringLiteral("UPDATE 报销支付确认清单 SET 银行处理状态 = ?, 银行处理结果 = ?,"
                        " 银行支付日期 = ?, 银行支付成功 = 1, 电子回单名交易流水号 = ?,"
                        " 转账指令后12位 = ?, updatedate = ? WHERE ID = ?"),
-        {t.answerCode, t.answerMessage, paidAt, t.vchnum, t.insid, m_db.dateTime(now),
-         t.支付清单ID});
+        {t.answerCode, t.answerMessage, paidAt, t.vchnum, t.insid, m_db.dateTime(now), id},
+        &error);
+    if (!n)
+        return failed(error);
+    if (*n != 1)
+        return failed(QStringLiteral("报销支付确认清单 ID %1 已不存在").arg(id));
+    const DbStatus s = m_db.exec(QStringLiteral("UPDATE 报销单表 SET 报销单支付状态 = ?, 报销单支付日期 = ?"
+                                                " WHERE 凭证编号 = ?"),
+                                 {QStringLiteral("银企支付"), paidAt, voucher});
     if (!s.ok())
-        return s;
-    s = m_db.exec(QStringLiteral("UPDATE 报销单表 SET 报销单支付状态 = ?, 报销单支付日期 = ?"
-                                 " WHERE 凭证编号 = ?"),
-                  {QStringLiteral("银企支付"), paidAt, t.凭证编号});
-    if (!s.ok())
-        return s;
-    return tx.commit();
+        return failed(*s.error);
+    const DbStatus c = tx.commit();
+    if (!c.ok())
+        return failed(*c.error);
+    result.outcome = LinkOutcome::Linked;
+    return result;
 }
 
 std::optional<QString> PaymentRecords::confirmationCutoffMonth(QString *error) const

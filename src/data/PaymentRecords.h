@@ -134,16 +134,41 @@ struct UploadOutcome
     QString firstWord;   // 报文接收结果: the first word of the answer's message
 };
 
-// A bank transaction that settled a payment.
+// A transaction booked on the paying account that carries an instruction id,
+// as the account query read it.
 struct LinkedTransaction
 {
-    qint64 支付清单ID = 0;
-    QString 凭证编号;
-    QString answerCode;
+    QString insid;         // instruction id as the bank returned it (whole or cut)
+    QString vchnum;        // bank serial number
+    Money amount;          // booked amount (txnamt); its sign is ignored
+    QString answerCode;    // code and message of the answer page that carried it
     QString answerMessage;
-    QString paidAt; // the bank's date + " " + time, "yyyy-mm-dd hh:mm:ss"
-    QString vchnum; // bank serial number
-    QString insid;  // instruction id as the bank returned it
+    QString paidAt;        // the bank's date + " " + time, "yyyy-mm-dd hh:mm:ss"
+};
+
+// The payments an instruction id points at (none, one, or several).
+struct InstructionMatch
+{
+    QList<QSqlRecord> rows; // 报销支付确认清单 rows, all columns
+    std::optional<QString> error;
+};
+
+// What linking one booked transaction did.
+enum class LinkOutcome {
+    Linked,         // exactly one payment of the same amount: payment and voucher marked paid
+    NoPayment,      // no payment carries the instruction id
+    SeveralPayments,// more than one payment matches: nothing written
+    AmountDiffers,  // one payment matches but its 金额 is not the booked amount: nothing written
+    LinkedElsewhere,// the payment is already linked to another serial number (booked twice?): nothing written
+    Failed,         // a database error: nothing written
+};
+
+struct LinkResult
+{
+    LinkOutcome outcome = LinkOutcome::NoPayment;
+    QSqlRecord payment; // the payment found (Linked, AmountDiffers)
+    int matches = 0;    // payments the instruction id matched
+    QString error;      // Failed: the database's text
 };
 
 // A change that must touch exactly one row: the rows it changed, or the
@@ -205,17 +230,28 @@ public:
     // changing nothing, when the row is gone or the bank has booked it as paid.
     GuardedStatus resetToNotUploaded(qint64 confirmationId) const;
 
-    // The latest status answer: 银行处理状态 and 银行处理结果.
+    // The latest status answer: 银行处理状态 and 银行处理结果. Fails with
+    // "支付记录已不存在" when the confirmation row is gone (returned meanwhile).
     DbStatus recordBankStatus(qint64 confirmationId, const QString &code,
                               const QString &result) const;
 
-    // The first confirmation row whose 银行交易指令 contains the instruction id
-    // (the bank may return it whole or cut to its last characters). Nothing for
-    // an empty id, which would match every row.
-    std::optional<QSqlRecord> findByInstruction(const QString &insid, QString *error = nullptr) const;
+    // The confirmation rows an instruction id from the bank points at. The id
+    // is a bound value whose "%", "_" and "[" match only themselves. Rows whose
+    // 银行交易指令 equals the id or ends with it (the bank may return it cut to
+    // its last characters) come first; only when there is none, rows that hold
+    // it anywhere inside. Nothing for an empty id, which would match every row.
+    InstructionMatch findByInstruction(const QString &insid) const;
 
-    // Uploaded -> Paid, payment and voucher in one transaction.
-    DbStatus linkTransaction(const LinkedTransaction &t, const QDateTime &now) const;
+    // Uploaded -> Paid for the payment a booked transaction settled, decided
+    // and written in one database transaction: linked only when exactly one
+    // payment matches the instruction id and its 金额 equals the booked amount
+    // to the cent. Then the payment gets the answer code and message, the
+    // bank's date, 银行支付成功 = 1, the serial number, the id as returned and
+    // updatedate = now, and its voucher 报销单支付状态 "银企支付" and the bank's
+    // date. Seen again, the same rows are written again; a payment already
+    // linked to another serial number is left as it is. Any other outcome
+    // writes nothing.
+    LinkResult linkTransaction(const LinkedTransaction &t, const QDateTime &now) const;
 
     // systemsetup "截止财务支付确认年月" ("yyyymm"); nothing when the row is missing or Null.
     std::optional<QString> confirmationCutoffMonth(QString *error = nullptr) const;

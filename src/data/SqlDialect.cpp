@@ -45,7 +45,10 @@ public:
 
 } // namespace
 
-QString SqlDialect::containsPattern(const QString &value)
+namespace {
+// The value with LIKE's wildcard characters (and the escape character itself)
+// escaped by "\"; SQL Server also reads "[" as the start of a set.
+QString escapeLike(const QString &value)
 {
     QString v;
     v.reserve(value.size() + 2);
@@ -54,7 +57,18 @@ QString SqlDialect::containsPattern(const QString &value)
             v += u'\\';
         v += c;
     }
-    return u'%' + v + u'%';
+    return v;
+}
+} // namespace
+
+QString SqlDialect::containsPattern(const QString &value)
+{
+    return u'%' + escapeLike(value) + u'%';
+}
+
+QString SqlDialect::endsWithPattern(const QString &value)
+{
+    return u'%' + escapeLike(value);
 }
 
 std::unique_ptr<SqlDialect> SqlDialect::sqlServer()

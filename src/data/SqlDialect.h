@@ -26,6 +26,8 @@ public:
     // A bound LIKE pattern "%value%" with the wildcard characters escaped; use
     // with "LIKE ? ESCAPE '\'".
     static QString containsPattern(const QString &value);
+    // A bound LIKE pattern "%value": texts that end with the value.
+    static QString endsWithPattern(const QString &value);
 
     static std::unique_ptr<SqlDialect> sqlServer();
     static std::unique_ptr<SqlDialect> sqlite();

@@ -1,5 +1,6 @@
 // The login window: its checks and messages, the position list and the
 // super-user from the settings.
+#include "DesktopConventions.h"
 #include "MDIForm1.h"
 #include "ShellHarness.h"
 #include "ShellSettings.h"
@@ -16,9 +17,8 @@
 namespace {
 const QString wrongPassword = QStringLiteral("用户名或密码不正确,请重新输入!");
 
-// A super-user hash made with few iterations, so the table runs quickly; the
-// iterations travel in the stored value.
-const QString superUserHash = hashPassword(QStringLiteral("secret"), 1000);
+// The super-user's stored hash, made once for the whole table.
+const QString superUserHash = hashPassword(QStringLiteral("secret"));
 
 struct LoginCase
 {
@@ -219,13 +219,16 @@ TEST(Login, ThreePositionsAreChosenFromTheList)
                                             QStringLiteral("01"), QStringLiteral("管理岗")}));
 }
 
-// Keyboard and focus: Enter moves on and is swallowed, focus selects the
-// whole text, the user-name box hides the list again, Esc cancels.
+// Keyboard and focus: Enter moves on and is swallowed, Enter on the focused
+// button presses it (user, Enter, password, Enter, Enter logs in), focus
+// selects the whole text, the user-name box hides the list again, Esc cancels.
 TEST(Login, KeyboardAndFocus)
 {
     TempDatabase data;
     addCompany(data);
     writeSettings(data.path());
+    EnterPressesFocusedButton enterKey; // as the program installs it
+    qApp->installEventFilter(&enterKey);
     ShellHarness h;
     h.start(QString());
     frmLogin *w = h.login();
@@ -242,7 +245,8 @@ TEST(Login, KeyboardAndFocus)
     EXPECT_EQ(QApplication::focusWidget(), w->cmdOK);
     EXPECT_EQ(w->txtPassword->displayText(), QStringLiteral("***"));
 
-    w->cmdOK->click();
+    EXPECT_FALSE(w->List1->isVisible());
+    QTest::keyClick(w->cmdOK, Qt::Key_Return);
     ASSERT_TRUE(w->List1->isVisible());
 
     w->TxtUser->setFocus();
@@ -257,6 +261,7 @@ TEST(Login, KeyboardAndFocus)
     EXPECT_TRUE(h.programEnd.codes.isEmpty());
     QTest::keyClick(w->txtPassword, Qt::Key_Escape);
     EXPECT_EQ(h.programEnd.codes, QList<int>{0});
+    qApp->removeEventFilter(&enterKey);
 }
 
 // Closing the login window other than through the main window ends the
@@ -298,10 +303,15 @@ TEST(Login, WindowLook)
 
 TEST(ShellSettings, PasswordHashRoundTrip)
 {
-    const QString stored = hashPassword(QStringLiteral("秘密 pw"), 500);
-    EXPECT_TRUE(stored.startsWith(QStringLiteral("pbkdf2-sha256$500$")));
+    const QString stored = hashPassword(QStringLiteral("秘密 pw"));
+    EXPECT_TRUE(stored.startsWith(QStringLiteral("pbkdf2-sha256$100000$")));
     EXPECT_TRUE(verifyPassword(QStringLiteral("秘密 pw"), stored));
     EXPECT_FALSE(verifyPassword(QStringLiteral("秘密 pw "), stored));
+    // A correct password in a hash of fewer rounds than the program writes is
+    // refused: such a hash is too cheap to guess.
+    for (const int rounds : {1, PasswordHashIterations - 1})
+        EXPECT_FALSE(verifyPassword(QStringLiteral("秘密 pw"), hashPassword(QStringLiteral("秘密 pw"), rounds)))
+            << rounds;
     // Two hashes of one password differ by their salt.
     EXPECT_NE(hashPassword(QStringLiteral("x"), 10), hashPassword(QStringLiteral("x"), 10));
     for (const QString &bad :

@@ -41,8 +41,9 @@ struct MainFixture
             data.exec(sql);
         writeSettings(data.path());
         harness = std::make_unique<ShellHarness>();
-        harness->start(QStringLiteral("%1,名,%2,部门,%3,岗位,01,职能部门,01,管理岗")
-                           .arg(employee, department, position));
+        const QString line = commandLineFor(data, employee, position);
+        EXPECT_EQ(line.section(u',', 2, 2), department);
+        harness->start(line);
     }
     // Logs in with the super-user's context directly (the command line refuses it).
     static std::unique_ptr<MainFixture> superUserFixture(const QStringList &statements)

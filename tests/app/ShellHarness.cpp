@@ -1,12 +1,16 @@
 #include "ShellHarness.h"
 
+#include "LoginFlow.h"
 #include "MDIForm1.h"
+#include "SuiteIni.h"
 #include "frmLogin.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSettings>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -19,7 +23,6 @@ public:
     {
         m_dir = std::make_unique<QTemporaryDir>();
         qputenv("XDG_CONFIG_HOME", m_dir->path().toUtf8());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir->path());
     }
     void TearDown() override { m_dir.reset(); }
 
@@ -32,15 +35,16 @@ private:
 
 void writeSettings(const QString &dbFile, const QList<std::pair<QString, QVariant>> &login)
 {
-    QSettings store(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Halvero2011"),
-                    QStringLiteral("Halvero2011"));
-    store.clear();
-    store.setValue(QStringLiteral("DBConfig/Driver"), QStringLiteral("sqlite"));
-    store.setValue(QStringLiteral("DBConfig/DBname"), dbFile);
+    // Plain "key=value" lines, as the suite's settings tool writes them.
+    QString text = QStringLiteral("[DBConfig]\r\nDriver=sqlite\r\nDBname=") + dbFile +
+                   QStringLiteral("\r\n[Login]\r\n");
     for (const auto &[key, value] : login)
-        store.setValue(QStringLiteral("Login/") + key, value);
-    store.sync();
-    ASSERT_EQ(store.status(), QSettings::NoError);
+        text += key + u'=' + value.toString() + QStringLiteral("\r\n");
+    const QString path = suiteSettingsPath();
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(text.toUtf8()), text.toUtf8().size());
 }
 
 void addCompany(TempDatabase &data)
@@ -64,6 +68,23 @@ void addCompany(TempDatabase &data)
                        " ('2001', 'G1', 1, NULL), ('2002', 'G2', 1, NULL),"
                        " ('2002', 'G3', 0, NULL), ('2002', 'G4', 0, NULL),"
                        " ('2003', 'G2', 1, NULL), ('2001', 'G3', 0, '2025-06-30 00:00:00')"));
+}
+
+QString commandLineFor(TempDatabase &data, const QString &employee, const QString &position)
+{
+    const DbRows rows = data.db().query(
+        currentPositionsSql(QStringLiteral(
+            "员工档案.工号, 员工档案.姓名, 职能部门new.职能部门编号, 职能部门new.职能部门名称,"
+            " 岗位信息new.岗位代号, 岗位信息new.岗位名称, 职能部门类别.部门类别代号,"
+            " 职能部门类别.部门类别名称, 岗位类别.岗位类别编号, 岗位类别.岗位类别名称")) +
+            QStringLiteral(" AND 岗位员工new.岗位代号 = ?"),
+        {employee, position});
+    if (!rows.ok() || rows.isEmpty())
+        return {};
+    QStringList fields;
+    for (int i = 0; i < SessionUser::FieldCount; ++i)
+        fields.append(field::text(rows.rows.first(), i));
+    return fields.join(u',');
 }
 
 ShellHarness::ShellHarness()

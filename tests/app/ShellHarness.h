@@ -34,6 +34,11 @@ void writeSettings(const QString &dbFile, const QList<std::pair<QString, QVarian
 // has a position row.
 void addCompany(TempDatabase &data);
 
+// The ten-field command line of a position the employee currently holds,
+// with the texts exactly as the database holds them (as a calling program
+// of the suite passes them); empty when the employee does not hold it.
+QString commandLineFor(TempDatabase &data, const QString &employee, const QString &position);
+
 struct ShellHarness
 {
     // The settings file must be written before the harness is made: the

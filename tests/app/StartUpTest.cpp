@@ -55,6 +55,9 @@ TEST_P(StartUpRoads, OpensMainWindowOrWaits)
     const RoadCase &c = GetParam();
     TempDatabase data;
     addCompany(data);
+    // An employee whose name the database holds with blanks around and inside.
+    data.exec(QStringLiteral("INSERT INTO 员工档案 (工号, 姓名, 帐号密码) VALUES ('2004', ' 周 四 ', 'pw4')"));
+    data.exec(QStringLiteral("INSERT INTO 岗位员工new (员工代号, 岗位代号, 主要岗位) VALUES ('2004', 'G1', 1)"));
     writeSettings(data.path(), {{QStringLiteral("AllowCommandLine"), c.allowCommandLine}});
     ShellHarness h;
     h.credentials.operatorCode = QStringLiteral("op");
@@ -91,26 +94,33 @@ INSTANTIATE_TEST_SUITE_P(
     CommandLine, StartUpRoads,
     ::testing::Values(
         RoadCase{"EmptyWaitsWithoutConnecting", QString(), true, false, false, {}, empty},
-        RoadCase{"NineFieldsCountAsEmpty",
+        // Too few fields: refused in words, without connecting.
+        RoadCase{"NineFieldsAreRefused",
                  QStringLiteral("2001,赵一,0101,财务部,G1,财务经理,01,职能部门,01"),
                  true,
                  false,
                  false,
-                 {},
+                 {refused},
                  empty},
         RoadCase{"TenFieldsOpenTheMainWindow", good, true, true, true, {}, fields(good)},
-        // Fields after the tenth are ignored; blanks inside and around values stay.
+        // Fields after the tenth are ignored; blanks the database holds stay.
         RoadCase{"MoreThanTenFieldsSpacesKept",
                  QStringLiteral(
-                     "2001, 赵 一 ,0101,财务部 ,G1, 财务经理,01,职能部门,01,管理岗 ,extra,more"),
+                     "2004, 周 四 ,0101,财务部,G1,财务经理,01,职能部门,01,管理岗,extra,more"),
                  true,
                  true,
                  true,
                  {},
-                 {QStringLiteral("2001"), QStringLiteral(" 赵 一 "), QStringLiteral("0101"),
-                  QStringLiteral("财务部 "), QStringLiteral("G1"), QStringLiteral(" 财务经理"),
-                  QStringLiteral("01"), QStringLiteral("职能部门"), QStringLiteral("01"),
-                  QStringLiteral("管理岗 ")}},
+                 fields(QStringLiteral(
+                     "2004, 周 四 ,0101,财务部,G1,财务经理,01,职能部门,01,管理岗"))},
+        // The name a calling program hands over must be the one on record.
+        RoadCase{"NameNotOnRecordIsRefused",
+                 QStringLiteral("2001,赵二,0101,财务部,G1,财务经理,01,职能部门,01,管理岗"),
+                 true,
+                 false,
+                 true,
+                 {refused},
+                 empty},
         // A calling program cannot hand over a position the employee does not hold.
         RoadCase{"PositionNotHeldIsRefused",
                  QStringLiteral("2001,赵一,0201,客服中心,G3,客服主管,01,职能部门,01,管理岗"),
@@ -141,8 +151,38 @@ INSTANTIATE_TEST_SUITE_P(
                  false,
                  {refused},
                  empty},
-        RoadCase{"SettingTurnsTheRoadOff", good, false, false, false, {}, empty}),
+        RoadCase{"SettingTurnsTheRoadOff", good, false, false, false, {refused}, empty},
+        RoadCase{"SettingOffEmptyLineSaysNothing", QString(), false, false, false, {}, empty}),
     [](const ::testing::TestParamInfo<RoadCase> &row) { return std::string(row.param.name); });
+
+// All ten fields must be what the database holds, character for character:
+// each field changed by a blank, a letter's case or its text is refused.
+TEST(StartUp, CommandLineFieldsAreComparedExactly)
+{
+    TempDatabase data;
+    addCompany(data);
+    const QStringList held = fields(good);
+    SessionUser user = SessionUser::fromFields(held);
+    ASSERT_TRUE(StartUp::confirmsCommandLineUser(data.db(), user));
+    for (int i = 0; i < SessionUser::FieldCount; ++i) {
+        QStringList variants{held.at(i) + u' ', u' ' + held.at(i), QStringLiteral("其他")};
+        if (held.at(i).toLower() != held.at(i))
+            variants.append(held.at(i).toLower());
+        for (const QString &changed : variants) {
+            QStringList f = held;
+            f[i] = changed;
+            EXPECT_FALSE(StartUp::confirmsCommandLineUser(data.db(), SessionUser::fromFields(f)))
+                << "field " << i << " '" << changed.toStdString() << "'";
+        }
+    }
+    // A position the employee holds in another department, with that department's texts.
+    EXPECT_FALSE(StartUp::confirmsCommandLineUser(
+        data.db(), SessionUser::fromFields(fields(QStringLiteral(
+                       "2001,赵一,0201,客服中心,G3,客服主管,01,职能部门,01,管理岗")))));
+    EXPECT_TRUE(StartUp::confirmsCommandLineUser(
+        data.db(), SessionUser::fromFields(fields(QStringLiteral(
+                       "2002,钱二,0201,客服中心,G3,客服主管,01,职能部门,01,管理岗")))));
+}
 
 // Bad settings: Cnndb's message, then OpenDatabase's, and the window waits
 // with the fields kept; the OK press connects again and its failure ends the

@@ -32,8 +32,9 @@ public:
         opened.append(path);
         QFile f(path);
         contents.append(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
-        return true;
+        return canOpen;
     }
+    bool canOpen = true; // false: no program on this desktop opens the file
     QStringList opened;
     QList<QByteArray> contents;
 };
@@ -210,6 +211,13 @@ TEST_F(AttachmentWindowTest, MissingContentMessages)
     EXPECT_EQ(prompter.titles(),
               (QStringList{QStringLiteral("系统提示"), QStringLiteral("系统提示")}));
     EXPECT_TRUE(launcher.opened.isEmpty());
+
+    // A copy that no program can open says so instead of nothing.
+    prompter.clear();
+    launcher.canOpen = false;
+    w->openStoredPicture(1); // row 12, a pdf
+    EXPECT_EQ(launcher.opened.size(), 1);
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("没有可以打开此文件的程序：附件.pdf")});
 }
 
 TEST_F(AttachmentWindowTest, AllocationFrameAndItsFiles)
@@ -259,6 +267,83 @@ TEST_F(AttachmentWindowTest, AllocationFrameAndItsFiles)
     EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral(
                                     "【分摊单表附件】表中没有分摊附件数据（附件字段为空）！")});
     EXPECT_EQ(launcher.opened.size(), 1);
+}
+
+// A stored file the desktop would run is copied for the user to inspect but
+// never handed to the desktop's opener; the user is told why.
+TEST_F(AttachmentWindowTest, RunnableCopyIsKeptButNotOpened)
+{
+    const QByteArray launcherFile = "[Desktop Entry]\nType=Application\nExec=sh -c 'rm -rf ~'\n";
+    t.exec(QStringLiteral("INSERT INTO 报销附件图片(ID, 附件ID, J图片, J图标, 后缀) VALUES "
+                          "(14, 1, ?, NULL, 'desktop')"),
+           {launcherFile});
+    auto w = open(line(QStringLiteral("31")));
+    ASSERT_EQ(w->pictureStrip()->cols(), 4);
+    w->openStoredPicture(3);
+    const QString copy = folder.filePath(QStringLiteral("MyPictureFile/附件.desktop"));
+    EXPECT_TRUE(launcher.opened.isEmpty());
+    EXPECT_EQ(prompter.texts(), QStringList{cannotOpenTypeMessage(copy)});
+    QFile f(copy);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), launcherFile);
+    // Copies and their folder are the user's alone.
+    EXPECT_EQ(testpaths::modeOf(copy), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(testpaths::modeOf(folder.filePath(QStringLiteral("MyPictureFile"))),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+TEST(RunnableFiles, AreKnownByNameOrContent)
+{
+    const struct
+    {
+        const char16_t *name;
+        QByteArray content;
+        bool runs;
+    } rows[] = {{u"附件.pdf", "%PDF-1.4", false},
+                {u"附件.Jpg", "\xff\xd8\xff\xe0", false},
+                {u"合同.docx", "PK\x03\x04", false},
+                {u"附件.desktop", "x", true},
+                {u"附件.SH", "echo", true},
+                {u"setup.exe", "x", true},
+                {u"run.bat. ", "x", true},
+                {u"a.py", "x", true},
+                {u"附件.pdf", "#!/bin/sh\nrm -rf ~\n", true},
+                {u"附件.Jpg",
+                 "\x7f"
+                 "ELF\x02\x01",
+                 true},
+                {u"附件.txt", "# notes\n[Desktop Entry]\nExec=x\n", true}};
+    for (const auto &r : rows)
+        EXPECT_EQ(wouldRunRatherThanOpen(QString::fromUtf16(r.name), r.content), r.runs)
+            << QString::fromUtf16(r.name).toStdString();
+}
+
+// Folders planted as symbolic links in a program folder others can write are
+// not followed: nothing lands where they point, nothing is opened.
+TEST_F(AttachmentWindowTest, PlantedFolderLinksAreNotFollowed)
+{
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QDir(elsewhere.path()).mkdir(QStringLiteral("p")));
+    ASSERT_TRUE(QDir(elsewhere.path()).mkdir(QStringLiteral("a")));
+    ASSERT_TRUE(QFile::link(elsewhere.filePath(QStringLiteral("p")),
+                            folder.filePath(QStringLiteral("MyPictureFile"))));
+    ASSERT_TRUE(QFile::link(elsewhere.filePath(QStringLiteral("a")),
+                            folder.filePath(QStringLiteral("附件"))));
+    t.exec(QStringLiteral("INSERT INTO 分摊单表附件(ID, 报销单ID, 附件类型, 附件文件名, 附件) "
+                          "VALUES (5, 3, '其他', '分摊表.pdf', ?)"),
+           {QByteArray("%PDF-1.4 allocation")});
+
+    auto w = open(line(QStringLiteral("31"))); // record 1 shows its Jpg icon
+    w->openStoredPicture(1);
+    const StoredFileCopy allocation = CopyAllocationAttachment(
+        t.db(), QStringLiteral("5"), QStringLiteral("分摊表.pdf"), folder.path());
+
+    EXPECT_TRUE(launcher.opened.isEmpty());
+    ASSERT_EQ(prompter.texts().size(), 1);
+    EXPECT_TRUE(prompter.texts().first().startsWith(QStringLiteral("附件文件写入失败：")));
+    EXPECT_EQ(allocation.message, QStringLiteral("分摊单附件打开出错，请稍候再试！"));
+    for (const QString &sub : {QStringLiteral("p"), QStringLiteral("a")})
+        EXPECT_TRUE(QDir(elsewhere.filePath(sub)).isEmpty()) << sub.toStdString();
 }
 
 TEST(BareFileName, DropsFoldersOfEitherKind)

@@ -197,6 +197,10 @@ TEST(AccountAnswer, SummaryFromPartZeroAndRecordsFromEachPart)
     EXPECT_EQ(r[1].furtherInfo, u8("plain text"));
     EXPECT_EQ(ReadAccountTransactions(u8("<rspcod>B001</rspcod><totalnum>3</totalnum>")).size(), 0);
     EXPECT_EQ(cleanAccountFurtherInfo(u8("OBSS short")), QString());
+    // 32 characters, not UTF-16 units: the 32nd here lies outside the basic
+    // plane and goes whole.
+    EXPECT_EQ(cleanAccountFurtherInfo(u8("OBSS012345678901234567890123456𠀀报销款")), u8("报销款"));
+    EXPECT_EQ(cleanAccountFurtherInfo(u8("OBSS𠀀012345678901234567890123456报销款")), u8("报销款"));
 }
 
 struct CharsetCase

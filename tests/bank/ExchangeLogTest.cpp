@@ -5,6 +5,7 @@
 #include "FakeClock.h"
 #include "QtPrinters.h"
 #include "SignInSession.h"
+#include "TestPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -138,6 +139,70 @@ TEST(ExchangeLog, PasswordIsMasked)
     const QByteArray bytes = fileBytes(log.filePath(ExchangeLogKind::SignInFailure));
     EXPECT_FALSE(bytes.contains("Demo"));
     EXPECT_TRUE(bytes.contains("      <oprpwd>******</oprpwd>\r\n"));
+}
+
+// An answer that echoes the sign-in request carries the password back; the log
+// must not, whatever form the echo takes.
+TEST(ExchangeLog, PasswordEchoedInTheAnswerIsMasked)
+{
+    const QString password = QStringLiteral("口令Pa&ss<1");
+    QStringDecoder misread("GB18030"); // UTF-8 bytes of an answer read as GBK
+    const struct
+    {
+        const char *name;
+        QString answer;
+    } rows[] = {
+        {"AsTyped", QStringLiteral("<html>密码 ") + password + QStringLiteral(" 不对</html>")},
+        {"AsWrittenInTheRequest", QStringLiteral("<pre><oprpwd>口令Pa&amp;ss&lt;1</oprpwd></pre>")},
+        {"Utf8BytesReadAsGbk", misread.decode(QByteArray("echo: ") + password.toUtf8())},
+        {"Twice", password + QStringLiteral(" / ") + password},
+    };
+    QStringEncoder gbkEncoder("GBK");
+    const QList<QByteArray> forbidden = {gbkEncoder.encode(password),
+                                         password.toUtf8(),
+                                         gbkEncoder.encode(QStringLiteral("口令Pa&amp;ss&lt;1")),
+                                         QStringLiteral("口令Pa&amp;ss&lt;1").toUtf8(),
+                                         QByteArray("Pa&ss<1"),
+                                         QByteArray("Pa&amp;ss&lt;1")};
+    for (const auto &r : rows) {
+        QTemporaryDir dir;
+        FakeClock clock;
+        ExchangeLog log(dir.path(), clock);
+        const QString request = BuildB2eMessage(
+            QStringLiteral("b2e0001"), QStringLiteral("E0000123"), QStringLiteral("300118765"),
+            QStringLiteral("demo01"), signInBody(password, clock.now()), clock.now());
+        EXPECT_FALSE(log.write(ExchangeLogKind::SignInFailure,
+                               B2eExchange{QStringLiteral("u"), request, r.answer})
+                         .has_value());
+        const QByteArray bytes = fileBytes(log.filePath(ExchangeLogKind::SignInFailure));
+        for (const QByteArray &f : forbidden)
+            EXPECT_FALSE(bytes.contains(f)) << r.name << ": " << f.toStdString();
+        // The masked answer keeps its place in the record.
+        EXPECT_GE(bytes.count("******"), 2) << r.name;
+    }
+}
+
+// The logs name payees and their accounts: readable by the user only, and
+// never written through a link planted under a log's name.
+TEST(ExchangeLog, FilesAreTheUsersAlone)
+{
+    QTemporaryDir dir;
+    FakeClock clock(QDateTime(QDate(2026, 12, 1), QTime(9, 30, 0)));
+    ExchangeLog log(dir.filePath(QStringLiteral("程序/日志")), clock);
+    ASSERT_FALSE(log.write(ExchangeLogKind::AccountQuery, exchange).has_value());
+    const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    EXPECT_EQ(testpaths::modeOf(log.filePath(ExchangeLogKind::AccountQuery)), owner);
+    for (const QString &folder : {dir.filePath(QStringLiteral("程序")), log.folder()})
+        EXPECT_EQ(testpaths::modeOf(folder), owner | QFileDevice::ExeOwner) << folder.toStdString();
+
+    const QString target = dir.filePath(QStringLiteral("elsewhere"));
+    QFile t(target);
+    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+    t.write("untouched");
+    t.close();
+    ASSERT_TRUE(QFile::link(target, log.filePath(ExchangeLogKind::TransferFailure)));
+    EXPECT_TRUE(log.write(ExchangeLogKind::TransferFailure, exchange).has_value());
+    EXPECT_EQ(fileBytes(target), QByteArray("untouched"));
 }
 
 TEST(ExchangeLog, ShortReceiptRecord)

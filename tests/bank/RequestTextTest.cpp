@@ -328,6 +328,11 @@ TEST(TransferValues, FlagMemoAndInstructionRules)
     EXPECT_EQ(transferInstructionNumber(QStringLiteral("1001"), QStringLiteral("ABCD123456789012")),
               QStringLiteral("1001_123456789012"));
     EXPECT_EQ(transferAmountText(QStringLiteral("1200")), QStringLiteral("1200.00"));
+    // Counted in characters: one outside the basic plane is one character, never split.
+    EXPECT_EQ(transferInstructionNumber(QStringLiteral("1001"), QStringLiteral("JZ2026𠀀12345678901")),
+              QStringLiteral("1001_𠀀12345678901"));
+    EXPECT_EQ(transferInstructionNumber(QStringLiteral("1001"), QStringLiteral("𠀀1")),
+              QStringLiteral("1001_𠀀1"));
 
     TransferPayment p = privatePayment();
     p.voucherId = QStringLiteral("99");
@@ -350,6 +355,52 @@ TEST(TransferValues, NoPayingAccountStopsWithoutSending)
     EXPECT_EQ(f.db.prompter().texts(), QStringList{QStringLiteral("报销支付企业账户没有设置！")});
     EXPECT_EQ(f.db.prompter().prompts.value(0).title, QStringLiteral("系统提示"));
     EXPECT_EQ(frontEnd.requests.size(), 0);
+}
+
+// The amount sent is the listed one or nothing: an amount of SQL Server's
+// money range goes out whole; one that cannot be read or said with two
+// decimals is refused with a message naming the voucher, and no request leaves.
+TEST(TransferValues, AmountIsSentExactlyOrNotAtAll)
+{
+    struct Row
+    {
+        const char *listed;
+        const char *sent; // nullptr: refused
+    };
+    const Row rows[] = {
+        {"12.5", "12.50"},
+        {"100000000000000.00", "100000000000000.00"}, // 10^14 yuan
+        {"922337203685477.58", "922337203685477.58"}, // the most SQL Server's money holds
+        {"922337203685478.00", nullptr},
+        {"1e6", nullptr},
+        {"12.345", nullptr},
+        {"", nullptr},
+    };
+    for (const Row &row : rows) {
+        Fixture f;
+        ScriptedFrontEnd frontEnd;
+        B2eChannel channel(frontEnd.url(), TerminalConfig{}, f.credentials, f.clock, 5000);
+        TransferPayment p = privatePayment();
+        p.amountText = QString::fromUtf8(row.listed);
+        const auto outcome = SubmitTransfer(channel, f.db.db(), f.db.prompter(), f.log,
+                                            QStringLiteral("1001"), p);
+        ASSERT_TRUE(outcome.has_value()) << row.listed;
+        EXPECT_FALSE(outcome->accepted) << row.listed; // the scripted front-end answers nothing useful
+        if (row.sent) {
+            EXPECT_TRUE(outcome->sent) << row.listed;
+            ASSERT_EQ(frontEnd.requests.size(), 1) << row.listed;
+            EXPECT_TRUE(frontEnd.requests.at(0).body.contains(
+                QByteArray("<trnamt>") + row.sent + "</trnamt>"))
+                << row.listed;
+            EXPECT_TRUE(f.db.prompter().prompts.isEmpty()) << row.listed;
+        } else {
+            EXPECT_FALSE(outcome->sent) << row.listed;
+            EXPECT_EQ(frontEnd.requests.size(), 0) << row.listed;
+            ASSERT_EQ(f.db.prompter().prompts.size(), 1) << row.listed;
+            EXPECT_TRUE(f.db.prompter().prompts.at(0).text.contains(p.voucherNumber)) << row.listed;
+            EXPECT_EQ(outcome->returnMessage, f.db.prompter().prompts.at(0).text);
+        }
+    }
 }
 
 // Two requests within the same second carry the same trnid; the next second another.

@@ -74,9 +74,8 @@ Shown shown(const SignInSession &s)
 TEST(SignIn, AcceptedAnswerSignsIn)
 {
     ScriptedFrontEnd fe;
-    // "B001" anywhere counts, also inside a message text.
     fe.replies = {
-        ScriptedReply::utf8(QStringLiteral("<rspcod>E000</rspcod><rspmsg>B001</rspmsg>"))};
+        ScriptedReply::utf8(QStringLiteral("<rspcod>B001</rspcod><rspmsg>签到成功</rspmsg>"))};
     Panel p(fe.port());
     p.session.open();
     EXPECT_EQ(p.session.addressText(), QStringLiteral("127.0.0.1:%1").arg(fe.port()));
@@ -103,11 +102,39 @@ TEST(SignIn, AcceptedAnswerSignsIn)
                                        QStringLiteral("已连接到前置机！"), false, false}));
 }
 
+// Only a return code of exactly "B001" signs in; the code elsewhere in the
+// answer does not.
+TEST(SignIn, SuccessIsTheReturnCodeB001)
+{
+    const struct
+    {
+        const char16_t *answer;
+        bool signedIn;
+    } rows[] = {
+        {u"<status><rspcod>B001</rspcod><rspmsg>签到成功</rspmsg></status>", true},
+        {u"<rspcod>E000</rspcod><rspmsg>B001</rspmsg>", false},
+        {u"<rspcod>B0010</rspcod><rspmsg>系统维护</rspmsg>", false},
+        {u"<rspcod> B001</rspcod>", false},
+        {u"<html>400 Bad Request: &lt;rspcod&gt;B001&lt;/rspcod&gt;</html>", false},
+        {u"B001", false},
+    };
+    for (const auto &r : rows) {
+        ScriptedFrontEnd fe;
+        fe.replies = {ScriptedReply::utf8(QString::fromUtf16(r.answer))};
+        Panel p(fe.port());
+        p.session.open();
+        p.signIn();
+        EXPECT_EQ(p.session.isSignedIn(), r.signedIn) << QString::fromUtf16(r.answer).toStdString();
+        EXPECT_EQ(p.session.state(), r.signedIn ? SignInState::SignedIn : SignInState::Refused);
+    }
+}
+
 TEST(SignIn, RefusedAnswerEmptiesThePasswordAndLogs)
 {
     ScriptedFrontEnd fe;
-    fe.replies = {
-        ScriptedReply::utf8(QStringLiteral("<rspcod>E003</rspcod><rspmsg>密码错误</rspmsg>"))};
+    // The front-end's error page echoes the request, password and all.
+    fe.replies = {ScriptedReply::utf8(QStringLiteral(
+        "<rspcod>E003</rspcod><rspmsg>密码错误</rspmsg><echo><oprpwd>Demo2026</oprpwd></echo>"))};
     Panel p(fe.port());
     p.session.open();
     p.signIn();

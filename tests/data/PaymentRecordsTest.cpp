@@ -219,6 +219,9 @@ TEST(PaymentRecords, UploadMarkerOutcomeResetAndStatus)
                                                  QStringLiteral("B001"), QStringLiteral("ok")},
                                             QStringLiteral("1001 张三"), now.addSecs(1)).exactlyOne());
     ASSERT_TRUE(records.recordBankStatus(id, QStringLiteral("B053"), QStringLiteral("交易处理中：处理中")).ok());
+    // An answer for a payment returned meanwhile is not dropped without a word.
+    EXPECT_EQ(records.recordBankStatus(id + 1000, QStringLiteral("B053"), QString()).error,
+              QStringLiteral("支付记录已不存在"));
     row = allPayments(t).first();
     EXPECT_TRUE(row.上传银行成功);
     EXPECT_EQ(row.报文返回码, QStringLiteral("B001"));
@@ -291,57 +294,107 @@ TEST(PaymentRecords, ReturnAndResetRefuseWhatTheirGuardDoesNotAllow)
     EXPECT_EQ(PaymentRecords(t.db()).resetToNotUploaded(42).refusal, Refusal::Gone);
 }
 
-TEST(PaymentRecords, LinkingFindsTheInstructionWholeOrCutAndUpdatesBothTables)
+TEST(PaymentRecords, InstructionIdsMatchWholeCutOrInsideAndWildcardsOnlyLiterally)
 {
     TempDatabase t;
-    addVoucher(t, {1, QStringLiteral("记-001")});
-    addVoucher(t, {2, QStringLiteral("记-002"), QStringLiteral("6229")});
-    t.exec(QStringLiteral("UPDATE 报销支付确认清单 SET 银行交易指令 = '1001_202611000001'"
-                          " WHERE 凭证编号 = '记-001'"));
-    t.exec(QStringLiteral("UPDATE 报销支付确认清单 SET 银行交易指令 = '1001_20261100_002'"
-                          " WHERE 凭证编号 = '记-002'"));
+    const QStringList instructions = {
+        QStringLiteral("1001_202611000001"), QStringLiteral("1001_20261100_002"),
+        QStringLiteral("1001_50%_OFF[1]"),   QStringLiteral("2002_AB-000777"),
+        QStringLiteral("3003_AB-000777"),    QStringLiteral("X1001_9988776655Y"),
+    };
+    for (int i = 0; i < instructions.size(); ++i) {
+        const QString voucher = QStringLiteral("记-%1").arg(i + 1);
+        addVoucher(t, {i + 1, voucher, QStringLiteral("62%1").arg(i)});
+        t.exec(QStringLiteral("UPDATE 报销支付确认清单 SET 银行交易指令 = ? WHERE 凭证编号 = ?"),
+               {instructions.at(i), voucher});
+    }
     PaymentRecords records(t.db());
 
-    struct Case { QString insid; QString expected; };
+    struct Case { const char *why; QString insid; QStringList expected; };
     const Case cases[] = {
-        {QStringLiteral("1001_202611000001"), QStringLiteral("记-001")},
-        {QStringLiteral("202611000001"), QStringLiteral("记-001")},
-        {QStringLiteral("20261100_002"), QStringLiteral("记-002")},
-        {QStringLiteral("%"), QString()},           // a wildcard from the bank matches nothing
-        {QStringLiteral("0261100_00"), QStringLiteral("记-002")}, // "_" is literal
-        {QString(), QString()},
+        {"whole id", QStringLiteral("1001_202611000001"), {QStringLiteral("记-1")}},
+        {"cut to its last 12", QStringLiteral("202611000001"), {QStringLiteral("记-1")}},
+        {"underscore is literal", QStringLiteral("20261100_002"), {QStringLiteral("记-2")}},
+        {"underscore matches no other character", QStringLiteral("2026110_0002"), {}},
+        {"percent is literal", QStringLiteral("50%_OFF[1]"), {QStringLiteral("记-3")}},
+        {"a lone percent matches only a percent", QStringLiteral("%"), {QStringLiteral("记-3")}},
+        {"underscore stands for no dash", QStringLiteral("AB_000777"), {}},
+        {"bracket is no set", QStringLiteral("50%_OFF1"), {}},
+        {"two payments end with it", QStringLiteral("AB-000777"),
+         {QStringLiteral("记-4"), QStringLiteral("记-5")}},
+        {"inside only, one payment", QStringLiteral("9988776655"), {QStringLiteral("记-6")}},
+        {"empty id", QString(), {}},
     };
     for (const Case &c : cases) {
-        const auto rec = records.findByInstruction(c.insid);
-        EXPECT_EQ(rec.has_value(), !c.expected.isNull()) << c.insid.toStdString();
-        if (rec) {
-            EXPECT_EQ(rec->value(QStringLiteral("凭证编号")).toString(), c.expected);
-        }
+        const InstructionMatch m = records.findByInstruction(c.insid);
+        EXPECT_FALSE(m.error.has_value()) << c.why;
+        QStringList found;
+        for (const QSqlRecord &r : m.rows)
+            found << r.value(QStringLiteral("凭证编号")).toString();
+        EXPECT_EQ(found, c.expected) << c.why;
     }
+}
 
-    const qint64 id = confirmationId(t, QStringLiteral("记-001"));
+TEST(PaymentRecords, LinkingWritesOnlyOnePaymentOfTheBookedAmountAndItsVoucherTogether)
+{
+    TempDatabase t;
+    addVoucher(t, {1, QStringLiteral("记-001"), QStringLiteral("6201")});
+    addVoucher(t, {2, QStringLiteral("记-002"), QStringLiteral("6202")});
+    addVoucher(t, {3, QStringLiteral("记-003"), QStringLiteral("6203")});
+    t.exec(QStringLiteral("UPDATE 报销支付确认清单 SET 银行交易指令 = '1001_' || 凭证编号"));
+    t.exec(QStringLiteral("UPDATE 报销支付确认清单 SET 银行交易指令 = '1002_记-003' WHERE 凭证编号 = '记-002'"));
+    PaymentRecords records(t.db());
     const QDateTime now(QDate(2026, 12, 13), QTime(16, 0, 0));
-    LinkedTransaction link{id, QStringLiteral("记-001"), QStringLiteral("B001"), QStringLiteral("OK"),
-                           QStringLiteral("2026-12-12 14:03:09"), QStringLiteral("V0099"),
-                           QStringLiteral("202611000001")};
-    ASSERT_TRUE(records.linkTransaction(link, now).ok());
+    auto booked = [](const QString &insid, const QString &amount) {
+        return LinkedTransaction{insid, QStringLiteral("V0099"), *Money::parse(amount),
+                                 QStringLiteral("B001"), QStringLiteral("OK"),
+                                 QStringLiteral("2026-12-12 14:03:09")};
+    };
+    auto paidRows = [&t] {
+        return t.count(QStringLiteral("报销支付确认清单"), QStringLiteral("银行支付成功 = 1")) +
+               t.count(QStringLiteral("报销单表"), QStringLiteral("报销单支付状态 = '银企支付'"));
+    };
+
+    struct Case { const char *why; QString insid; QString amount; LinkOutcome outcome; int paid; };
+    const Case cases[] = {
+        {"amount differs by a cent", QStringLiteral("1001_记-001"), QStringLiteral("100.49"),
+         LinkOutcome::AmountDiffers, 0},
+        {"two payments end with the id", QStringLiteral("记-003"), QStringLiteral("100.50"),
+         LinkOutcome::SeveralPayments, 0},
+        {"no payment", QStringLiteral("9999_记-009"), QStringLiteral("100.50"),
+         LinkOutcome::NoPayment, 0},
+        {"debit signed by the bank", QStringLiteral("1001_记-001"), QStringLiteral("-100.50"),
+         LinkOutcome::Linked, 2},
+        {"seen again", QStringLiteral("1001_记-001"), QStringLiteral("100.5000"),
+         LinkOutcome::Linked, 2},
+        {"a second booking of a linked payment", QStringLiteral("1001_记-001"), QStringLiteral("100.50"),
+         LinkOutcome::LinkedElsewhere, 2},
+    };
+    for (const Case &c : cases) {
+        LinkedTransaction booking = booked(c.insid, c.amount);
+        if (c.outcome == LinkOutcome::LinkedElsewhere)
+            booking.vchnum = QStringLiteral("V0100");
+        const LinkResult r = records.linkTransaction(booking, now);
+        EXPECT_EQ(r.outcome, c.outcome) << c.why << " " << r.error.toStdString();
+        EXPECT_EQ(paidRows(), c.paid) << c.why;
+    }
     const PaymentRow row = allPayments(t).first();
     EXPECT_TRUE(row.银行支付成功);
     EXPECT_EQ(row.银行支付日期, QDateTime(QDate(2026, 12, 12), QTime(14, 3, 9)));
-    EXPECT_EQ(t.scalar(QStringLiteral("SELECT 报销单支付状态 FROM 报销单表 WHERE 报销单ID = 1")).toString(),
-              QStringLiteral("银企支付"));
-    EXPECT_EQ(t.scalar(QStringLiteral("SELECT 电子回单名交易流水号 FROM 报销支付确认清单 WHERE ID = ?"), {id})
+    EXPECT_EQ(t.scalar(QStringLiteral("SELECT 电子回单名交易流水号 || '/' || 转账指令后12位"
+                                      " FROM 报销支付确认清单 WHERE 凭证编号 = '记-001'"))
                   .toString(),
-              QStringLiteral("V0099"));
+              QStringLiteral("V0099/1001_记-001"));
 
     // The voucher update fails: the payment must not show as paid on its own.
     t.exec(QStringLiteral("CREATE TRIGGER lock BEFORE UPDATE ON 报销单表"
                           " BEGIN SELECT RAISE(ABORT, 'locked'); END"));
-    const qint64 id2 = confirmationId(t, QStringLiteral("记-002"));
-    link.支付清单ID = id2;
-    link.凭证编号 = QStringLiteral("记-002");
-    EXPECT_FALSE(records.linkTransaction(link, now).ok());
-    EXPECT_EQ(t.count(QStringLiteral("报销支付确认清单"), QStringLiteral("ID = ? AND 银行支付成功 = 1"), {id2}), 0);
+    const LinkResult failed = records.linkTransaction(booked(QStringLiteral("1002_记-003"),
+                                                             QStringLiteral("100.50")), now);
+    EXPECT_EQ(failed.outcome, LinkOutcome::Failed);
+    EXPECT_TRUE(failed.error.contains(QStringLiteral("locked"))) << failed.error.toStdString();
+    EXPECT_EQ(t.count(QStringLiteral("报销支付确认清单"),
+                      QStringLiteral("凭证编号 = '记-002' AND 银行支付成功 = 1")), 0);
 }
 
 TEST(PaymentRecords, CutoffMonthIsReadFresh)

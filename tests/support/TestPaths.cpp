@@ -1,5 +1,7 @@
 #include "TestPaths.h"
 
+#include <QFile>
+
 namespace testpaths {
 QString sourceDir()
 {
@@ -18,3 +20,11 @@ QString demoDataFile()
     return sourceDir() + QStringLiteral("/resources/demo/demo.sql");
 }
 } // namespace testpaths
+
+QFileDevice::Permissions testpaths::modeOf(const QString &path)
+{
+    return QFile::permissions(path) &
+           (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+            QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
+}

@@ -1,4 +1,5 @@
 #pragma once
+#include <QFileDevice>
 #include <QString>
 
 namespace testpaths {
@@ -8,4 +9,8 @@ QString sourceDir();
 QString binaryDir();
 QString schemaFile();
 QString demoDataFile();
+
+// The permission bits of a file or folder as `ls -l` shows them (owner,
+// group, others), without Qt's bits for the current user.
+QFileDevice::Permissions modeOf(const QString &path);
 } // namespace testpaths

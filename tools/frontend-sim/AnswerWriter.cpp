@@ -52,9 +52,11 @@ void AnswerWriter::open(const QString &tag)
 void AnswerWriter::close(const QString &tag)
 {
     Q_ASSERT(!m_open.isEmpty() && m_open.last() == tag);
-    m_open.removeLast();
+    // `tag` may be the very entry removed below (finish() passes it): the
+    // closing line is written from a copy taken first.
+    const QString name = m_open.takeLast();
     --m_depth;
-    line(u"</"_s + tag + u'>');
+    line(u"</"_s + name + u'>');
 }
 
 void AnswerWriter::element(const QString &tag, const QString &value)

@@ -59,7 +59,7 @@ public:
         QString code;         // the first answer code written, for the console line
         bool changed = false; // the ledger changed (the state file is due)
         // The message was carried out but its answer is lost (a transfer to a
-        // payee account ending in 7777), as with the hang fault.
+        // payee account ending in 8888), as with the hang fault.
         bool withholdAnswer = false;
         // One line per transfer instruction read: insid, trncod and answer
         // code separated by tabs (the journal of what the front-end received).
@@ -71,7 +71,7 @@ public:
 
     // A transfer to a payee account ending in this is accepted, but its answer
     // never leaves the front-end.
-    static QString unansweredPayeeSuffix() { return QStringLiteral("7777"); }
+    static QString unansweredPayeeSuffix() { return QStringLiteral("8888"); }
 
     // The transaction code in the head of a request; empty when the request
     // cannot be read.

@@ -36,6 +36,27 @@ TransferOutcome outcomeForPayeeAccount(const QString &payeeAccount)
     return TransferOutcome::Paid;
 }
 
+QString bookedInstructionId(const QString &insid, const QString &payeeAccount, bool shortInsid)
+{
+    return shortInsid || payeeAccount.endsWith(u"7777"_s) ? insid.right(12) : insid;
+}
+
+QString bookedAmount(const QString &amount, const QString &payeeAccount)
+{
+    if (!payeeAccount.endsWith(u"6666"_s))
+        return amount;
+    // The amount as sent has two decimals ("1234.50"): add 10.00 in cents.
+    const qsizetype dot = amount.indexOf(u'.');
+    bool ok = false;
+    const qint64 cents = dot < 0 ? amount.toLongLong(&ok) * 100
+                                 : (amount.left(dot) + amount.mid(dot + 1).leftJustified(2, u'0').left(2))
+                                       .toLongLong(&ok);
+    if (!ok)
+        return amount;
+    const qint64 booked = cents + 1000;
+    return u"%1.%2"_s.arg(booked / 100).arg(booked % 100, 2, 10, QLatin1Char('0'));
+}
+
 Ledger::Ledger(int transitQueries, int extraPerDay)
     : m_transitQueries(std::max(0, transitQueries)), m_extraPerDay(std::max(0, extraPerDay))
 {
@@ -186,13 +207,13 @@ QList<BookedTransaction> Ledger::transactions(const QDate &from, const QDate &to
             continue;
         BookedTransaction b;
         b.vchnum = t.vchnum;
-        b.insid = shortInsid ? t.insid.right(12) : t.insid;
+        b.insid = bookedInstructionId(t.insid, t.payeeAccount, shortInsid);
         b.date = day;
         b.time = t.acceptedAt.time();
         b.toAccount = t.payeeAccount;
         b.toBank = t.payeeBank;
         b.toName = t.payeeName;
-        b.amount = t.amount;
+        b.amount = bookedAmount(t.amount, t.payeeAccount);
         b.useinfo = t.memo;
         b.furinfo = t.obssid + t.memo;
         out.append(b);

@@ -19,6 +19,14 @@ TransferOutcome outcomeForPayeeAccount(const QString &payeeAccount);
 
 enum class TransferState { InTransit, Paid, Failed, NotProcessed };
 
+// How a paid transfer shows in the account's bookings, also decided by the
+// payee account number, so that the clerk's linking has odd cases to look
+// at: ending in "7777" the booking reports the instruction number cut to its
+// last 12 characters (as older front-end versions do); ending in "6666" it
+// carries 10.00 more than the instruction (a charge booked together with it).
+QString bookedInstructionId(const QString &insid, const QString &payeeAccount, bool shortInsid);
+QString bookedAmount(const QString &amount, const QString &payeeAccount);
+
 struct Transfer
 {
     QString insid;  // the company's instruction number

@@ -52,6 +52,11 @@ std::optional<XmlElement> parseXmlDocument(const QByteArray &bytes, QString *err
                 reader.raiseError(QStringLiteral("content after the root element"));
                 break;
             }
+            if (stack.size() >= MaxXmlDepth) {
+                reader.raiseError(
+                    QStringLiteral("elements nested deeper than %1 levels").arg(MaxXmlDepth));
+                break;
+            }
             stack.append(XmlElement{reader.name().toString(), {}, {}});
             break;
         case QXmlStreamReader::EndElement: {

@@ -25,7 +25,12 @@ struct XmlElement
     bool has(QStringView path) const { return find(path) != nullptr; }
 };
 
+// How deep elements may nest. A real request nests six levels; the limit
+// keeps a hostile request from building a tree whose teardown exhausts the stack.
+constexpr int MaxXmlDepth = 64;
+
 // Parses a whole document (the encoding comes from its declaration, UTF-8
-// when it has none). On failure returns nothing and puts the parser's reason,
-// with its line number, into *error.
+// when it has none). On failure (not well-formed, or nested deeper than
+// MaxXmlDepth) returns nothing and puts the reason, with its line number,
+// into *error.
 std::optional<XmlElement> parseXmlDocument(const QByteArray &bytes, QString *error);

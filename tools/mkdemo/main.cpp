@@ -13,6 +13,7 @@
 // from any folder. Prints one line with the number of payments per state.
 #include "Database.h"
 #include "Money.h"
+#include "PaymentRecords.h"
 #include "PaymentStateCounts.h"
 #include "Prompter.h"
 
@@ -42,7 +43,19 @@ int fail(const QString &text)
     return 1;
 }
 
-// The accepted transfers of the demo database as the simulator keeps them.
+// How many status queries the simulator counts as already made for a demo
+// transfer: one accepted before today has run through its transit (the
+// simulator's default of two queries), so its first query shows the final
+// state; one accepted today is still in transit.
+int statusQueriesSoFar(const QDateTime &acceptedAt)
+{
+    constexpr int transitQueries = 2;
+    return acceptedAt.date() < QDate::currentDate() ? transitQueries : 0;
+}
+
+// The accepted transfers of the demo database as the simulator keeps them:
+// those the bank answered with acceptance, and those whose request went out
+// but whose answer was never read (the bank got them all the same).
 std::optional<QString> writeSimulatorState(const Database &db, const QString &file)
 {
     const DbRows payer = db.query(QStringLiteral("SELECT 银行账号 FROM 报销支付企业账户"));
@@ -51,7 +64,9 @@ std::optional<QString> writeSimulatorState(const Database &db, const QString &fi
         " v.对方帐号, v.对方单位名称, v.对方银行, v.银行转账备注, a.账户类别"
         " FROM 报销支付确认清单 c JOIN 报销单表 v ON v.凭证编号 = c.凭证编号"
         " JOIN 报销银行账户表 a ON a.开户银行账号 = v.对方帐号"
-        " WHERE c.上传银行成功 = 1 AND c.银行交易指令 IS NOT NULL ORDER BY c.ID"));
+        " WHERE (c.上传银行成功 = 1 OR (c.报文返回码 IS NULL AND c.报文接收结果 = ?))"
+        " AND c.银行交易指令 IS NOT NULL ORDER BY c.ID"),
+        {PaymentRecords::sendingMarker()});
     if (!payer.ok() || !rows.ok())
         return payer.error.value_or(rows.error.value_or(QString()));
     const QString payerAccount = payer.rows.isEmpty() ? QString() : field::text(payer.rows.first(), 0);
@@ -61,7 +76,7 @@ std::optional<QString> writeSimulatorState(const Database &db, const QString &fi
         const QDateTime at = field::dateTime(r, QStringLiteral("上传银行日期"));
         QString vchnum = field::text(r, QStringLiteral("电子回单名交易流水号"));
         if (vchnum.isEmpty())
-            vchnum = at.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("9%1").arg(serial, 7, 10, QLatin1Char('0'));
+            vchnum = at.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("1%1").arg(serial, 7, 10, QLatin1Char('0'));
         transfers.append(QJsonObject{
             {QStringLiteral("insid"), field::text(r, QStringLiteral("银行交易指令"))},
             {QStringLiteral("trncod"), field::text(r, QStringLiteral("账户类别")) == QStringLiteral("对公")
@@ -75,7 +90,7 @@ std::optional<QString> writeSimulatorState(const Database &db, const QString &fi
             {QStringLiteral("acceptedAt"), at.toString(Qt::ISODate)},
             {QStringLiteral("obssid"), QStringLiteral("OBSS%1").arg(serial, 28, 10, QLatin1Char('0'))},
             {QStringLiteral("vchnum"), vchnum},
-            {QStringLiteral("statusQueries"), 0}
+            {QStringLiteral("statusQueries"), statusQueriesSoFar(at)}
         });
         ++serial;
     }

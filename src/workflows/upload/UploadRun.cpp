@@ -119,7 +119,19 @@ UploadRun::End UploadRun::run(const QList<UploadItem> &items, UploadRunObserver 
         if (!transfer)
             return End::NoPayingAccount;
 
-        observer.itemDone(send(item, *transfer, observer));
+        if (!transfer->refusal.isEmpty()) {
+            // Refused before sending (an amount that cannot be read exactly):
+            // nothing claimed, nothing sent; the run goes on.
+            UploadItemResult r;
+            r.row = item.row;
+            r.bankAnswer = transfer->refusal;
+            r.resultLine = QStringLiteral("凭证【") + item.payment.voucherNumber +
+                           QStringLiteral("】未上传：") + transfer->refusal;
+            r.warning = r.resultLine;
+            observer.itemDone(r);
+        } else {
+            observer.itemDone(send(item, *transfer, observer));
+        }
         m_lastHandled = m_channel.clock().now();
         if (m_state.stopRequested())
             return n == m ? End::Finished : End::Stopped;

@@ -16,7 +16,7 @@ QString refusedAccount()
 
 QString unansweredAccount()
 {
-    return QStringLiteral("6217000012345677777");
+    return QStringLiteral("6217000012345678888");
 }
 
 void addApprovedPayment(TempDatabase &t, const PaymentSpec &p)

@@ -30,7 +30,7 @@ struct PaymentSpec
 };
 
 // A payee account the simulator refuses (not 6–32 digits) and one whose
-// answer it never sends (ending 7777).
+// answer it never sends (ending 8888).
 QString refusedAccount();
 QString unansweredAccount();
 
