@@ -360,3 +360,24 @@ INSERT INTO 报销附件 (id, 报销单明细ID, 附件类型, 项目, 品名, �
   (2072, 1071, '其他', '翠湖花园保洁', '保洁验收单', 0.00, 1, NULL, NULL),
   (2073, 1072, '收据', '培训差旅', '高铁车票', 468.00, 2, NULL, NULL),
   (2074, 1074, '发票', '员工福利', '生日蛋糕券', 936.50, 1, '03301234', '示例市好利来食品店');
+-- Upload window (vouchers 181-189, detail lines 1181-1189): two approved
+-- payments whose transfers end differently at the front-end simulator. 181
+-- pays an account number stored with blanks, which the front-end refuses
+-- ("B021", shown "失败", may be sent again once mended); 182 pays an account
+-- ending 8888, whose answer the simulator never sends, so the upload leaves
+-- it "未确认" until the transfer status window settles it.
+INSERT INTO 报销银行账户表 (账户类别, 开户银行账号, 开户人地址, 联行号) VALUES
+  ('对私', '6222 0212 0201 8866', '示例市东城区和平路12号', '102100000789'),
+  ('对私', '6217000012345678888', NULL, '105100000017');
+
+INSERT INTO 报销单表 (报销单ID, 报销单编号, 报销单类型, 部门代号, 报销人, 报销费用类别, 报销类型, 报销日期, 付款方式, 对方单位名称, 对方银行, 对方帐号, 凭证编号, 报销支付单编号, 财务支付确认日期, 报销单支付日期, 报销单支付状态, 银行转账备注, 支付审核退回内容) VALUES
+  (181, 'BX-000181', '费用报销', '0101', '周敏', '差旅费', '日常报销', datetime('now','localtime','start of day','-10 days','+9 hours','+0 minutes'), '网上银行', '周建华', '中国工商银行示例市和平支行', '6222 0212 0201 8866', 'JZ-000181', '网上银行-ZF0181', datetime('now','localtime','start of day','-7 days','+9 hours','+30 minutes'), NULL, NULL, '市场调研差旅费', NULL),
+  (182, 'BX-000182', '费用报销', '0202', '何建军', '办公费', '日常报销', datetime('now','localtime','start of day','-9 days','+14 hours','+0 minutes'), '网上银行', '孙丽', '中国建设银行示例市城北支行', '6217000012345678888', 'JZ-000182', '网上银行-ZF0182', datetime('now','localtime','start of day','-6 days','+14 hours','+0 minutes'), NULL, NULL, '锦江大厦前台办公用品', NULL);
+
+INSERT INTO 报销支付确认清单 (凭证编号, 金额, 同意支付, 审核日期, 审核人, 上传银行日期, 上传银行成功, 银行交易指令, 报文返回码, 报文接收结果, 上传人, 银行处理状态, 银行处理结果, 银行支付日期, 银行支付成功, 电子回单名交易流水号, 转账指令后12位, updatedate, 单位, 银行, 卡号) VALUES
+  ('JZ-000181', 1680.00, 1, datetime('now','localtime','start of day','-5 days','+11 hours','+0 minutes'), '王建国', NULL, 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL, NULL, NULL, '周建华', '中国工商银行示例市和平支行', '6222 0212 0201 8866'),
+  ('JZ-000182', 436.00, 1, datetime('now','localtime','start of day','-5 days','+11 hours','+5 minutes'), '王建国', NULL, 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL, NULL, NULL, '孙丽', '中国建设银行示例市城北支行', '6217000012345678888');
+
+INSERT INTO 报销单明细 (ID, 报销单ID, 科目代号, 摘要, 金额, 税额, 应税科目) VALUES
+  (1181, 181, '660202', '省城市场调研往返车费及住宿', 1680.00, 0.00, NULL),
+  (1182, 182, '660201', '前台办公用品采购', 436.00, 0.00, NULL);

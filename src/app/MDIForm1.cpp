@@ -223,11 +223,11 @@ QMdiSubWindow *MDIForm1::openWindow(const QString &kind)
 
 bool MDIForm1::endProgram()
 {
-    m_context.credentials.clear();
     m_workspace->closeAllSubWindows();
     for (QMdiSubWindow *sub : m_workspace->subWindowList())
         if (sub->isVisible())
-            return false; // a window refused to close: its run goes on
+            return false; // a window refused to close: its run goes on, still signed in
+    m_context.credentials.clear();
     m_ending = true;
     m_context.programEnd.end(0);
     return true;

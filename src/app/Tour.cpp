@@ -13,6 +13,10 @@
 #include "ComponentsTour.h"
 #define TARVESSA_TOUR_COMPONENTS 1
 #endif
+#if __has_include("UploadTour.h")
+#include "UploadTour.h"
+#define TARVESSA_TOUR_UPLOAD 1
+#endif
 #if __has_include("TransferFollowUpTour.h")
 #include "TransferFollowUpTour.h"
 #define TARVESSA_TOUR_TRANSFER_FOLLOW_UP 1
@@ -161,6 +165,15 @@ QList<TourStep> tourSteps()
              c.saved += tourReview(QDir(c.folder), c.shell.context().db, c.shell.context().clock);
              return true;
          }},
+#ifdef TARVESSA_TOUR_UPLOAD
+        {QStringLiteral("upload"), TourStep::AfterLogin,
+         [](TourContext &c) {
+             ShellContext &s = c.shell.context();
+             c.saved += tourUpload(QDir(c.folder), s.db, s.user, s.credentials, s.clock,
+                                   s.programFolder);
+             return true;
+         }},
+#endif
 #ifdef TARVESSA_TOUR_TRANSFER_FOLLOW_UP
         {QStringLiteral("transfer-follow-up"), TourStep::AfterLogin,
          [](TourContext &c) {

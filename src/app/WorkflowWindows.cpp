@@ -7,8 +7,9 @@
 #include "AccountTransactionWindow.h"
 #include "CenterInMainWindow.h"
 #include "OperatorWindow.h"
-#include "ReviewWindow.h"
 #include "ReceiptWindow.h"
+#include "ReviewWindow.h"
+#include "UploadWindow.h"
 #include "WindowRegistry.h"
 #include "frm到账查询.h"
 #include "frm转账交易状态.h"
@@ -66,6 +67,11 @@ void registerWorkflowWindows(WindowRegistry &registry)
             return window;
         },
         WindowRegistry::Mode::Modal);
+    registry.add(QStringLiteral("银行支付数据上传"), [](const WindowContext &c) -> QWidget * {
+        return new frm银行支付数据上传(c.db, c.user, c.credentials, c.prompter, c.clock,
+                                       c.programFolder, operatorWindowOpener(c.mainWindow),
+                                       nullptr, c.parent);
+    });
     registry.add(QStringLiteral("报销支付清单审核"), [](const WindowContext &c) -> QWidget * {
         return new frm报销支付清单审核(c.db, c.user, c.prompter, c.clock, c.programFolder,
                                        c.parent);

@@ -118,10 +118,10 @@ QStringList transferBody(const TransferPayment &payment, const PayingAccount &ac
     return b.lines();
 }
 
-std::optional<TransferOutcome> SubmitTransfer(const B2eChannel &channel, const Database &db,
-                                              Prompter &prompter, ExchangeLog &log,
-                                              const QString &employeeNumber,
-                                              const TransferPayment &payment)
+std::optional<PreparedTransfer> PrepareTransfer(const B2eChannel &channel, const Database &db,
+                                                Prompter &prompter,
+                                                const QString &employeeNumber,
+                                                const TransferPayment &payment)
 {
     QString dbError;
     const std::optional<PayingAccount> account = readPayingAccount(db, &dbError);
@@ -133,29 +133,51 @@ std::optional<TransferOutcome> SubmitTransfer(const B2eChannel &channel, const D
                                           : QStringLiteral("报销支付企业账户读取失败：") + dbError);
         return std::nullopt;
     }
-
-    TransferOutcome out;
-    out.instructionNumber = transferInstructionNumber(employeeNumber, payment.voucherNumber);
+    PreparedTransfer t;
+    t.instructionNumber = transferInstructionNumber(employeeNumber, payment.voucherNumber);
+    t.trncod = transferTrncod(payment);
     if (!transferAmountText(payment.amountText)) {
         // Never an amount other than the listed one: nothing goes out.
-        out.returnMessage = QStringLiteral("凭证编号【") + payment.voucherNumber +
-                            QStringLiteral("】的金额“") + payment.amountText +
-                            QStringLiteral("”无法准确读取，转账没有发送。");
-        prompter.inform(bankPromptTitle(), out.returnMessage);
+        t.refusal = QStringLiteral("凭证编号【") + payment.voucherNumber +
+                    QStringLiteral("】的金额“") + payment.amountText +
+                    QStringLiteral("”无法准确读取，转账没有发送。");
+        prompter.inform(bankPromptTitle(), t.refusal);
+        return t;
+    }
+    t.body = transferBody(payment, *account, t.instructionNumber, transferFurtherInfo(db, payment),
+                          channel.clock().now());
+    return t;
+}
+
+TransferOutcome SendTransfer(const B2eChannel &channel, ExchangeLog &log,
+                             const PreparedTransfer &transfer)
+{
+    TransferOutcome out;
+    out.instructionNumber = transfer.instructionNumber;
+    if (!transfer.refusal.isEmpty()) {
+        out.returnMessage = transfer.refusal;
         return out;
     }
-    const QString trncod = transferTrncod(payment);
-    const QStringList body = transferBody(payment, *account, out.instructionNumber,
-                                          transferFurtherInfo(db, payment), channel.clock().now());
-    out.exchange = channel.exchange(trncod, body);
+    out.exchange = channel.exchange(transfer.trncod, transfer.body);
     out.sent = true;
-
     const QString status =
-        firstPartAfter(out.exchange.answer, u'<' + trncod + QStringLiteral("-rs>"));
+        firstPartAfter(out.exchange.answer, u'<' + transfer.trncod + QStringLiteral("-rs>"));
     out.returnCode = readRspcod(status);
     out.returnMessage = readRspmsg(status);
     out.accepted = out.returnCode == QStringLiteral("B001");
     if (!out.accepted)
         log.write(ExchangeLogKind::TransferFailure, out.exchange);
     return out;
+}
+
+std::optional<TransferOutcome> SubmitTransfer(const B2eChannel &channel, const Database &db,
+                                              Prompter &prompter, ExchangeLog &log,
+                                              const QString &employeeNumber,
+                                              const TransferPayment &payment)
+{
+    const std::optional<PreparedTransfer> t =
+        PrepareTransfer(channel, db, prompter, employeeNumber, payment);
+    if (!t)
+        return std::nullopt;
+    return SendTransfer(channel, log, *t);
 }

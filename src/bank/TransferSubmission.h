@@ -66,6 +66,32 @@ QStringList transferBody(const TransferPayment &payment, const PayingAccount &ac
                          const QString &instructionNumber, const QString &furtherInfo,
                          const QDateTime &now);
 
+// A transfer built and ready to go: nothing has been sent yet.
+struct PreparedTransfer
+{
+    QString trncod;            // b2e0061 or b2e0009
+    QString instructionNumber; // insid
+    QStringList body;          // the body lines
+    // Why it must not go out (an amount that cannot be read exactly); the
+    // message has been shown. Empty: ready to send.
+    QString refusal;
+};
+
+// The first half of SubmitTransfer: reads the paying account afresh and
+// builds the request. Without a paying account it shows "报销支付企业账户没有
+// 设置！" and returns nothing. The upload writes its claim on the payment
+// between this and SendTransfer, so the record exists before the request goes out.
+std::optional<PreparedTransfer> PrepareTransfer(const B2eChannel &channel, const Database &db,
+                                                Prompter &prompter,
+                                                const QString &employeeNumber,
+                                                const TransferPayment &payment);
+// The second half: posts the request and reads the answer's status from its
+// <b2e0061-rs>/<b2e0009-rs> part (the whole answer without one); a return
+// code other than "B001" writes a transfer failure log record. A refused
+// transfer is not sent: the outcome says so (sent false, the refusal as message).
+TransferOutcome SendTransfer(const B2eChannel &channel, ExchangeLog &log,
+                             const PreparedTransfer &transfer);
+
 // Sends the transfer of one payment and reads whether the bank accepted it.
 // Without a paying account it shows "报销支付企业账户没有设置！" and returns
 // nothing (the run stops; nothing was sent). An amount that cannot be read or

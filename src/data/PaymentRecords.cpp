@@ -399,23 +399,44 @@ GuardedStatus PaymentRecords::returnVoucher(const VoucherRef &v, const QString &
     return {};
 }
 
-DbStatus PaymentRecords::markUploadSending(qint64 id, const QString &instruction,
-                                           const QString &uploader, const QDateTime &now) const
+namespace {
+RowChange countedChange(const Database &db, const QString &sql, const QVariantList &params)
 {
-    return m_db.exec(QStringLiteral("UPDATE 报销支付确认清单 SET 上传银行日期 = ?, 上传银行成功 = 0,"
-                                    " 银行交易指令 = ?, 报文返回码 = NULL, 报文接收结果 = ?,"
-                                    " 上传人 = ? WHERE ID = ?"),
-                     {m_db.dateTime(now), instruction, sendingMarker(), uploader, id});
+    QString error;
+    const std::optional<int> rows = db.execCount(sql, params, &error);
+    if (!rows)
+        return RowChange{error, 0};
+    return RowChange{std::nullopt, *rows};
+}
+} // namespace
+
+RowChange PaymentRecords::markUploadSending(qint64 id, const QString &instruction,
+                                            const QString &uploader, const QDateTime &now) const
+{
+    // One conditional statement, so two workstations can never both claim a
+    // payment: the second finds the marker (or the answer) and changes nothing.
+    return countedChange(
+        m_db,
+        QStringLiteral("UPDATE 报销支付确认清单 SET 上传银行日期 = ?, 上传银行成功 = 0,"
+                       " 银行交易指令 = ?, 报文返回码 = NULL, 报文接收结果 = ?, 上传人 = ?"
+                       " WHERE ID = ? AND COALESCE(同意支付, 0) = 1"
+                       " AND COALESCE(银行支付成功, 0) = 0"
+                       " AND (上传银行日期 IS NULL OR (COALESCE(上传银行成功, 0) = 0"
+                       " AND COALESCE(报文接收结果, '') <> ?))"),
+        {m_db.dateTime(now), instruction, sendingMarker(), uploader, id, sendingMarker()});
 }
 
-DbStatus PaymentRecords::recordUploadOutcome(qint64 id, const UploadOutcome &o,
-                                             const QString &uploader, const QDateTime &now) const
+RowChange PaymentRecords::recordUploadOutcome(qint64 id, const UploadOutcome &o,
+                                              const QString &uploader, const QDateTime &now) const
 {
-    return m_db.exec(QStringLiteral("UPDATE 报销支付确认清单 SET 上传银行日期 = ?, 上传银行成功 = ?,"
-                                    " 银行交易指令 = ?, 报文返回码 = ?, 报文接收结果 = ?,"
-                                    " 上传人 = ? WHERE ID = ?"),
-                     {m_db.dateTime(now), o.accepted ? 1 : 0, o.instruction, o.returnCode,
-                      o.firstWord, uploader, id});
+    return countedChange(
+        m_db,
+        QStringLiteral("UPDATE 报销支付确认清单 SET 上传银行日期 = ?, 上传银行成功 = ?,"
+                       " 银行交易指令 = ?, 报文返回码 = ?, 报文接收结果 = ?, 上传人 = ?"
+                       " WHERE ID = ? AND 银行交易指令 = ? AND 报文接收结果 = ?"
+                       " AND 报文返回码 IS NULL AND COALESCE(上传银行成功, 0) = 0"),
+        {m_db.dateTime(now), o.accepted ? 1 : 0, o.instruction, o.returnCode, o.firstWord,
+         uploader, id, o.instruction, sendingMarker()});
 }
 
 GuardedStatus PaymentRecords::resetToNotUploaded(qint64 id) const

@@ -209,6 +209,15 @@ struct LinkResult
     QString error;      // Failed: the database's text
 };
 
+// A change that must touch exactly one row: the rows it changed, or the
+// database's error text.
+struct RowChange
+{
+    std::optional<QString> error;
+    int rows = 0;
+    bool exactlyOne() const { return !error && rows == 1; }
+};
+
 class PaymentRecords
 {
 public:
@@ -237,17 +246,25 @@ public:
     GuardedStatus returnVoucher(const VoucherRef &voucher, const QString &reason,
                                 PaymentGuard guard) const;
 
-    // Written just before a transfer request goes out, so that a crash or a
-    // closed window never loses the record of a sent transfer: the upload
-    // columns say "sent, answer not yet read" (上传银行成功 = 0, 报文接收结果
-    // "已发送，未收到应答").
-    DbStatus markUploadSending(qint64 confirmationId, const QString &instruction,
-                               const QString &uploader, const QDateTime &now) const;
+    // The claim on a payment, written just before its transfer request goes
+    // out, so that a crash or a closed window never loses the record of a sent
+    // transfer: the upload columns say "sent, answer not yet read" (上传银行成功
+    // = 0, 报文返回码 Null, 报文接收结果 "已发送，未收到应答"). It changes the row
+    // only from a sendable state: approved and never uploaded, or refused by
+    // the bank with an answer; never a payment accepted, paid, returned (row
+    // gone) or still waiting for its answer (the marker). Claimed exactly when
+    // `rows` is 1: a payment claimed by another workstation, or returned since
+    // the list was read, gives 0 rows and must not be sent.
+    RowChange markUploadSending(qint64 confirmationId, const QString &instruction,
+                                const QString &uploader, const QDateTime &now) const;
     static QString sendingMarker() { return QStringLiteral("已发送，未收到应答"); }
 
-    // Approved -> Uploaded (accepted or rejected): the outcome of one submission.
-    DbStatus recordUploadOutcome(qint64 confirmationId, const UploadOutcome &outcome,
-                                 const QString &uploader, const QDateTime &now) const;
+    // Claimed -> Uploaded (accepted or refused): the answer of one submission,
+    // written only over this run's own claim (the marker with the same
+    // instruction number). Anything but exactly one row changed means the
+    // outcome was not stored and the caller must keep it elsewhere.
+    RowChange recordUploadOutcome(qint64 confirmationId, const UploadOutcome &outcome,
+                                  const QString &uploader, const QDateTime &now) const;
 
     // Uploaded -> Approved: clears every upload and bank column. Refused,
     // changing nothing, when the row is gone or the bank has booked it as paid.

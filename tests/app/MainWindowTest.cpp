@@ -402,12 +402,13 @@ TEST(MainWindow, ClosingAsksAndEnds)
     EXPECT_TRUE(f.harness->programEnd.codes.isEmpty());
 
     // Yes while a window refuses to close (its bank run is under way): the
-    // program keeps running rather than cut the run off.
+    // program keeps running rather than cut the run off, and the run keeps
+    // the operator its messages are sent under.
     refuse = true;
     f.prompter().answer({true});
     EXPECT_FALSE(m->close());
     EXPECT_TRUE(f.harness->programEnd.codes.isEmpty());
-    EXPECT_EQ(f.harness->credentials.password, QString());
+    EXPECT_EQ(f.harness->credentials.operatorCode, QStringLiteral("demo01"));
 
     // Yes: the credentials are cleared, every window closed, the program ends.
     refuse = false;

@@ -263,9 +263,10 @@ TEST(PaymentRecords, UploadMarkerOutcomeResetAndStatus)
     PaymentRecords records(t.db());
     const qint64 id = confirmationId(t, QStringLiteral("记-001"));
     const QDateTime now(QDate(2026, 12, 13), QTime(10, 0, 0));
+    ASSERT_TRUE(records.approve({id}, QStringLiteral("王五"), now.addDays(-1)).ok());
 
     ASSERT_TRUE(records.markUploadSending(id, QStringLiteral("1001_000000000001"),
-                                          QStringLiteral("1001 张三"), now).ok());
+                                          QStringLiteral("1001 张三"), now).exactlyOne());
     PaymentRow row = allPayments(t).first();
     // A crash right after sending leaves a row that says it went out.
     EXPECT_EQ(row.上传银行日期, now);
@@ -274,7 +275,7 @@ TEST(PaymentRecords, UploadMarkerOutcomeResetAndStatus)
 
     ASSERT_TRUE(records.recordUploadOutcome(id, {true, QStringLiteral("1001_000000000001"),
                                                  QStringLiteral("B001"), QStringLiteral("ok")},
-                                            QStringLiteral("1001 张三"), now.addSecs(1)).ok());
+                                            QStringLiteral("1001 张三"), now.addSecs(1)).exactlyOne());
     ASSERT_TRUE(records.recordBankStatus(id, QStringLiteral("B053"), QStringLiteral("交易处理中：处理中")).ok());
     // An answer for a payment returned meanwhile is not dropped without a word.
     EXPECT_EQ(records.recordBankStatus(id + 1000, QStringLiteral("B053"), QString()).error,

@@ -169,6 +169,9 @@ FrontEnd::Result FrontEnd::transfer(const QList<const XmlElement *> &groups, con
         else if (m_ledger.isRepeat(insid))
             v = {rsp::RepeatedInstruction, u"指令号重复，该指令已受理"_s};
 
+        result.received << insid + u'\t' + head.trncod + u'\t' + v.code;
+        if (v.code == rsp::Ok && payee.endsWith(unansweredPayeeSuffix()))
+            result.withholdAnswer = true;
         w.open(head.trncod + u"-rs"_s);
         w.status(v.code, v.message);
         w.element(u"insid"_s, insid);

@@ -58,10 +58,20 @@ public:
         QString trncod;       // the transaction code read from the head (may be empty)
         QString code;         // the first answer code written, for the console line
         bool changed = false; // the ledger changed (the state file is due)
+        // The message was carried out but its answer is lost (a transfer to a
+        // payee account ending in 8888), as with the hang fault.
+        bool withholdAnswer = false;
+        // One line per transfer instruction read: insid, trncod and answer
+        // code separated by tabs (the journal of what the front-end received).
+        QStringList received = {};
     };
     // Answers one request body. refuseSignIn: refuse a sign-in whatever its
     // password (a fault chosen by the tester).
     Result handle(const QByteArray &body, const QDateTime &now, bool refuseSignIn = false);
+
+    // A transfer to a payee account ending in this is accepted, but its answer
+    // never leaves the front-end.
+    static QString unansweredPayeeSuffix() { return QStringLiteral("8888"); }
 
     // The transaction code in the head of a request; empty when the request
     // cannot be read.

@@ -3,6 +3,7 @@
 #include "AnswerWriter.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QPointer>
 #include <QStringEncoder>
 #include <QTcpSocket>
@@ -230,7 +231,10 @@ void HttpServer::answerMessage(QTcpSocket *socket, const QByteArray &body)
                                                                               error));
     }
 
-    switch (fault) {
+    if (!result.received.isEmpty() && !m_settings.journalFile.isEmpty())
+        appendJournal(result.received);
+
+    switch (result.withholdAnswer ? Fault::Hang : fault) {
     case Fault::Hang:
         // The message was carried out; its answer is never sent. The
         // connection stays open until the client gives up.
@@ -248,6 +252,20 @@ void HttpServer::answerMessage(QTcpSocket *socket, const QByteArray &body)
     default:
         sendAnswerDocument(socket, result.document, fault);
     }
+}
+
+void HttpServer::appendJournal(const QStringList &lines)
+{
+    // Opened, written and closed per message, so the journal is complete
+    // whatever happens to the client or to this process afterwards.
+    QFile file(m_settings.journalFile);
+    if (!file.open(QIODevice::Append | QIODevice::Text)) {
+        console(u"frontend-sim: cannot write the journal %1: %2"_s.arg(m_settings.journalFile,
+                                                                       file.errorString()));
+        return;
+    }
+    for (const QString &line : lines)
+        file.write((line + u'\n').toUtf8());
 }
 
 void HttpServer::sendAnswerDocument(QTcpSocket *socket, const QString &document, Fault fault)

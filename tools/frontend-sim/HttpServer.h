@@ -21,6 +21,7 @@ struct ServerSettings
     QString path = QStringLiteral("/b2e/xml"); // the message path
     int slowSeconds = 3;                       // delay of the "slow" fault
     QString stateFile;                         // where the ledger is kept; empty: memory only
+    QString journalFile; // every transfer instruction received, one line each; empty: none
     bool verbose = false;                      // one console line per message on stderr
     // A connection that has sent no whole request by then is closed; 0: never.
     int idleSeconds = 15;
@@ -56,6 +57,7 @@ private:
     void answerMessage(QTcpSocket *socket, const QByteArray &body);
     void answerControl(QTcpSocket *socket, const QByteArray &body);
     void sendAnswerDocument(QTcpSocket *socket, const QString &document, Fault fault);
+    void appendJournal(const QStringList &lines);
     void send(QTcpSocket *socket, int status, const QByteArray &reason,
               const QByteArray &contentType, const QByteArray &body);
 

@@ -88,6 +88,9 @@ int main(int argc, char **argv)
         {u"state"_s,
          u"Keep the accepted transfers in this JSON file (loaded at start, written after each change)."_s,
          u"FILE"_s},
+        {u"journal"_s,
+         u"Append one line per transfer instruction received (insid, trncod, answer code)."_s,
+         u"FILE"_s},
         {u"fault"_s,
          u"A fault for every request of this run: "_s + faultNames().join(u", "_s) + u"."_s,
          u"MODE"_s, u"none"_s},
@@ -130,6 +133,7 @@ int main(int argc, char **argv)
     if (!serverSettings.path.startsWith(u'/'))
         return fail(u"--path must begin with /"_s);
     serverSettings.stateFile = parser.value(u"state"_s);
+    serverSettings.journalFile = parser.value(u"journal"_s);
     serverSettings.verbose = parser.isSet(u"verbose"_s);
 
     FrontEndSettings settings;
