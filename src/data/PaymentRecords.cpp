@@ -136,6 +136,12 @@ QString PaymentFields::day(int i) const
     return storedDayText(m_row.value(i));
 }
 
+bool PaymentRow::isUnconfirmedUpload() const
+{
+    return 上传银行日期.isValid() && !上传银行成功 && 报文返回码.isEmpty() &&
+           报文接收结果 == PaymentRecords::sendingMarker();
+}
+
 PaymentRow PaymentRow::fromRecord(const QSqlRecord &r)
 {
     // A record of the row set's own selection holds the columns in order:

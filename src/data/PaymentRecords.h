@@ -49,6 +49,11 @@ struct PaymentRow
     QString 联行号;
 
     static PaymentRow fromRecord(const QSqlRecord &r);
+
+    // Sent, but the bank's answer was never read: the sending marker is still
+    // there and no answer was stored. The bank may hold the transfer, so it is
+    // neither failed nor sendable until the transfer status query settles it.
+    bool isUnconfirmedUpload() const;
 };
 
 class QSqlQuery;

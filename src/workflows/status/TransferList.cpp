@@ -1,5 +1,7 @@
 #include "TransferList.h"
 
+#include "UploadList.h"
+
 #include "Database.h"
 #include "GridModel.h"
 #include "ListMarks.h"
@@ -38,20 +40,6 @@ PaymentQuery uploadedBetween(const SqlDialect &dialect, const QDate &from, const
     // relist shows them in the same order.
     q.orderBy(QStringLiteral("报销支付确认清单.上传银行日期, 报销支付确认清单.ID"));
     return q;
-}
-
-bool isUnconfirmedUpload(const PaymentRow &p)
-{
-    return p.上传银行日期.isValid() && !p.上传银行成功 && p.报文返回码.isEmpty() &&
-           p.报文接收结果 == PaymentRecords::sendingMarker();
-}
-
-QString uploadText(const PaymentRow &p)
-{
-    const QString day = p.上传银行日期.toString(QStringLiteral("yyyy-MM-dd"));
-    if (p.上传银行成功)
-        return day + QStringLiteral("成功");
-    return day + (isUnconfirmedUpload(p) ? QStringLiteral("未确认") : QStringLiteral("失败"));
 }
 
 QString answerText(const PaymentRow &p)
@@ -98,7 +86,8 @@ FillResult fill(GridModel &grid, const Database &db, const QDate &from, const QD
         grid.setText(r, ColPayeeBank, p.对方银行);
         grid.setText(r, ColAccount, p.对方帐号);
         grid.setText(r, ColAmount, p.金额.toText());
-        grid.setText(r, ColUpload, uploadText(p));
+        // Column 7 reads as in the upload list: "成功", "失败" or "未确认".
+        grid.setText(r, ColUpload, uploadStateText(p));
         grid.setText(r, ColAnswer, answerText(p));
         grid.setText(r, ColInstruction, p.银行交易指令);
         grid.setText(r, ColState, stateText(p));

@@ -42,9 +42,6 @@ QStringList headings(const QString &stateHeading);
 // included), by the dialect's day key, oldest upload first.
 PaymentQuery uploadedBetween(const SqlDialect &dialect, const QDate &from, const QDate &to);
 
-// Column 7: the upload day "yyyy-MM-dd" and "成功" or "失败"; a transfer whose
-// request went out but whose answer was never read is "未确认", not "失败".
-QString uploadText(const PaymentRow &p);
 // Column 8: 报文返回码 + " " (nothing when Null), then 报文接收结果.
 QString answerText(const PaymentRow &p);
 // When the bank has booked the payment: 银行支付日期 "yyyy-MM-dd hh:mm" and
@@ -55,10 +52,6 @@ QString paymentDateText(const PaymentRow &p);
 QString statusStateText(const PaymentRow &p);
 // Column 10 of the arrival list: the payment date text or empty.
 QString arrivalStateText(const PaymentRow &p);
-
-// A transfer sent whose answer could not be read (the upload's sending marker
-// is still there and no return code was stored).
-bool isUnconfirmedUpload(const PaymentRow &p);
 
 using StateText = QString (*)(const PaymentRow &);
 

@@ -65,9 +65,9 @@ QString uploadStateText(const PaymentRow &row)
 {
     if (!row.上传银行日期.isValid())
         return {};
-    QString word = row.上传银行成功 ? uploadlist::accepted() : uploadlist::refused();
-    if (!row.上传银行成功 && row.报文接收结果 == PaymentRecords::sendingMarker())
-        word = uploadlist::unconfirmed();
+    const QString word = row.上传银行成功             ? uploadlist::accepted()
+                         : row.isUnconfirmedUpload() ? uploadlist::unconfirmed()
+                                                     : uploadlist::refused();
     return row.上传银行日期.toString(QStringLiteral("yyyy-MM-dd")) + word;
 }
 
