@@ -136,10 +136,16 @@ QString PaymentFields::day(int i) const
     return storedDayText(m_row.value(i));
 }
 
+bool PaymentRow::isUnconfirmedUpload(bool uploaded, bool accepted, const QString &returnCode,
+                                     const QString &answer)
+{
+    return uploaded && !accepted && returnCode.isEmpty() &&
+           answer == PaymentRecords::sendingMarker();
+}
+
 bool PaymentRow::isUnconfirmedUpload() const
 {
-    return 上传银行日期.isValid() && !上传银行成功 && 报文返回码.isEmpty() &&
-           报文接收结果 == PaymentRecords::sendingMarker();
+    return isUnconfirmedUpload(上传银行日期.isValid(), 上传银行成功, 报文返回码, 报文接收结果);
 }
 
 PaymentRow PaymentRow::fromRecord(const QSqlRecord &r)

@@ -54,6 +54,9 @@ struct PaymentRow
     // there and no answer was stored. The bank may hold the transfer, so it is
     // neither failed nor sendable until the transfer status query settles it.
     bool isUnconfirmedUpload() const;
+    // The same rule over the stored columns (for lists that read only those).
+    static bool isUnconfirmedUpload(bool uploaded, bool accepted, const QString &returnCode,
+                                    const QString &answer);
 };
 
 class QSqlQuery;

@@ -61,58 +61,74 @@ PaymentQuery uploadListQuery(const SqlDialect &dialect, const UploadFilter &f)
     return q;
 }
 
+QString uploadStateText(const QString &uploadDay, bool accepted, bool unconfirmed)
+{
+    if (uploadDay.isEmpty())
+        return {};
+    return uploadDay + (accepted      ? uploadlist::accepted()
+                        : unconfirmed ? uploadlist::unconfirmed()
+                                      : uploadlist::refused());
+}
+
 QString uploadStateText(const PaymentRow &row)
 {
     if (!row.上传银行日期.isValid())
         return {};
-    const QString word = row.上传银行成功             ? uploadlist::accepted()
-                         : row.isUnconfirmedUpload() ? uploadlist::unconfirmed()
-                                                     : uploadlist::refused();
-    return row.上传银行日期.toString(QStringLiteral("yyyy-MM-dd")) + word;
-}
-
-QString bankAnswerText(const PaymentRow &row)
-{
-    if (!row.上传银行日期.isValid())
-        return {};
-    return (row.报文返回码 + u' ' + row.报文接收结果).trimmed();
-}
-
-QStringList uploadListCells(const PaymentRow &row, int number)
-{
-    using namespace uploadlist;
-    QStringList c(Count);
-    c[Number] = QString::number(number);
-    c[Category] = row.账户类别;
-    c[Voucher] = row.凭证编号;
-    c[Payee] = row.对方单位名称;
-    c[PayeeBank] = row.对方银行;
-    c[PayeeAccount] = row.对方帐号;
-    c[Interbank] = row.联行号;
-    c[Address] = row.开户人地址;
-    c[Amount] = row.金额.toText();
-    c[ReviewDate] = row.审核日期.isValid() ? row.审核日期.toString(QStringLiteral("yyyy-MM-dd"))
-                                         : QString();
-    c[Reviewer] = row.审核人;
-    c[UploadState] = uploadStateText(row);
-    c[BankAnswer] = bankAnswerText(row);
-    c[Detail] = QStringLiteral("详细");
-    c[Memo] = row.银行转账备注;
-    c[HiddenInterbank] = row.联行号;
-    c[Instruction] = row.银行交易指令;
-    c[ConfirmationId] = QString::number(row.支付清单ID);
-    c[VoucherId] = QString::number(row.报销单ID);
-    return c;
+    return uploadStateText(row.上传银行日期.toString(QStringLiteral("yyyy-MM-dd")), row.上传银行成功,
+                           row.isUnconfirmedUpload());
 }
 
 DbStatus readUploadList(const Database &db, const UploadFilter &filter,
                         const std::function<void(const QStringList &cells)> &row)
 {
-    const PaymentQuery q = uploadListQuery(db.dialect(), filter);
+    // Only the columns the list shows, each row into the grid as it is read;
+    // days straight from the stored texts (long lists: no date-time objects).
+    enum Field {
+        F账户类别, F凭证编号, F对方单位名称, F对方银行, F对方帐号, F联行号, F开户人地址, F金额,
+        F审核日期, F审核人, F上传银行日期, F上传银行成功, F报文返回码, F报文接收结果,
+        F银行转账备注, F银行交易指令, F支付清单ID, F报销单ID,
+    };
+    static const QStringList columns{
+        QStringLiteral("账户类别"), QStringLiteral("凭证编号"), QStringLiteral("对方单位名称"),
+        QStringLiteral("对方银行"), QStringLiteral("对方帐号"), QStringLiteral("联行号"),
+        QStringLiteral("开户人地址"), QStringLiteral("金额"), QStringLiteral("审核日期"),
+        QStringLiteral("审核人"), QStringLiteral("上传银行日期"), QStringLiteral("上传银行成功"),
+        QStringLiteral("报文返回码"), QStringLiteral("报文接收结果"), QStringLiteral("银行转账备注"),
+        QStringLiteral("银行交易指令"), QStringLiteral("支付清单ID"), QStringLiteral("报销单ID"),
+    };
+    using namespace uploadlist;
     int n = 0;
-    return db.forEachRow(q.sql(), q.params(), [&](const QSqlQuery &r) {
-        row(uploadListCells(PaymentRow::fromRecord(r.record()), ++n));
-    });
+    return uploadListQuery(db.dialect(), filter)
+        .forEachRow(db, columns, [&](const PaymentFields &f) {
+            const QString uploadDay = f.day(F上传银行日期);
+            const bool accepted = f.flag(F上传银行成功);
+            const QString returnCode = f.text(F报文返回码);
+            const QString answer = f.text(F报文接收结果);
+            QStringList c(Count);
+            c[Number] = QString::number(++n);
+            c[Category] = f.text(F账户类别);
+            c[Voucher] = f.text(F凭证编号);
+            c[Payee] = f.text(F对方单位名称);
+            c[PayeeBank] = f.text(F对方银行);
+            c[PayeeAccount] = f.text(F对方帐号);
+            c[Interbank] = f.text(F联行号);
+            c[Address] = f.text(F开户人地址);
+            c[Amount] = f.amount(F金额).toText();
+            c[ReviewDate] = f.day(F审核日期);
+            c[Reviewer] = f.text(F审核人);
+            c[UploadState] = uploadStateText(
+                uploadDay, accepted,
+                PaymentRow::isUnconfirmedUpload(!uploadDay.isEmpty(), accepted, returnCode, answer));
+            // 报文返回码 + " " + 报文接收结果, trimmed; empty when never uploaded.
+            c[BankAnswer] = uploadDay.isEmpty() ? QString() : (returnCode + u' ' + answer).trimmed();
+            c[Detail] = QStringLiteral("详细");
+            c[Memo] = f.text(F银行转账备注);
+            c[HiddenInterbank] = c[Interbank];
+            c[Instruction] = f.text(F银行交易指令);
+            c[ConfirmationId] = QString::number(f.integer(F支付清单ID));
+            c[VoucherId] = QString::number(f.integer(F报销单ID));
+            row(c);
+        });
 }
 
 bool uploadSelectAllAccepts(const QString &uploadState)

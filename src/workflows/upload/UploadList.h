@@ -65,10 +65,8 @@ PaymentQuery uploadListQuery(const SqlDialect &dialect, const UploadFilter &filt
 // "未确认" while the payment still carries the sending marker; empty when
 // never uploaded.
 QString uploadStateText(const PaymentRow &row);
-// Column 13: 报文返回码 + " " + 报文接收结果, trimmed; empty when never uploaded.
-QString bankAnswerText(const PaymentRow &row);
-// The 20 texts of a list row numbered `number` (the mark column empty).
-QStringList uploadListCells(const PaymentRow &row, int number);
+// The same from the stored day text ("" when never uploaded) and the row's state.
+QString uploadStateText(const QString &uploadDay, bool accepted, bool unconfirmed);
 
 // Reads the list row by row, handing each row's texts to `row` as it comes.
 DbStatus readUploadList(const Database &db, const UploadFilter &filter,
