@@ -1,9 +1,9 @@
 #pragma once
-// A window that mirrors the payment upload list exactly, for measuring: the
-// upload window's frame design and captions, its 20 columns with their
-// alignments, its list query with the first filter (approved in the last
-// month, not uploaded, both account categories), one reset, and
-// FitColumnsToRow over columns 0 to 14 after every row.
+// The payment upload list, for measuring: the upload window's frame design and
+// captions, its 20 columns with their alignments, and its own list reader with
+// the first filter (approved in the last month, not uploaded, both account
+// categories), filled as the window fills it: one reset, FitColumnsToRow over
+// columns 0 to 14 after every row.
 #include "VoucherListPlugin.h"
 
 #include <QDate>
