@@ -29,14 +29,7 @@ UploadListMirror::UploadListMirror(VoucherListFrame &frame, Database &db) : m_fr
 
 const QStringList &UploadListMirror::columns()
 {
-    static const QStringList names{
-        QStringLiteral("账户类别"), QStringLiteral("凭证编号"), QStringLiteral("对方单位名称"),
-        QStringLiteral("对方银行"), QStringLiteral("对方帐号"), QStringLiteral("联行号"),
-        QStringLiteral("开户人地址"), QStringLiteral("金额"), QStringLiteral("审核日期"),
-        QStringLiteral("审核人"), QStringLiteral("上传银行日期"), QStringLiteral("上传银行成功"),
-        QStringLiteral("报文返回码"), QStringLiteral("报文接收结果"), QStringLiteral("银行转账备注"),
-        QStringLiteral("银行交易指令"), QStringLiteral("支付清单ID"), QStringLiteral("报销单ID")};
-    return names;
+    return uploadListColumns();
 }
 
 QStringList UploadListMirror::headings()

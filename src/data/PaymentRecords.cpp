@@ -432,7 +432,7 @@ RowChange PaymentRecords::markUploadSending(qint64 id, const QString &instructio
         QStringLiteral("UPDATE 报销支付确认清单 SET 上传银行日期 = ?, 上传银行成功 = 0,"
                        " 银行交易指令 = ?, 报文返回码 = NULL, 报文接收结果 = ?, 上传人 = ?"
                        " WHERE ID = ? AND COALESCE(同意支付, 0) = 1"
-                       " AND COALESCE(银行支付成功, 0) = 0"
+                       " AND COALESCE(银行支付成功, 0) = 0 AND 银行支付日期 IS NULL"
                        " AND (上传银行日期 IS NULL OR (COALESCE(上传银行成功, 0) = 0"
                        " AND COALESCE(报文接收结果, '') <> ?))"),
         {m_db.dateTime(now), instruction, sendingMarker(), uploader, id, sendingMarker()});

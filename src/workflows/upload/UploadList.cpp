@@ -78,6 +78,19 @@ QString uploadStateText(const PaymentRow &row)
                            row.isUnconfirmedUpload());
 }
 
+const QStringList &uploadListColumns()
+{
+    static const QStringList columns{
+        QStringLiteral("账户类别"), QStringLiteral("凭证编号"), QStringLiteral("对方单位名称"),
+        QStringLiteral("对方银行"), QStringLiteral("对方帐号"), QStringLiteral("联行号"),
+        QStringLiteral("开户人地址"), QStringLiteral("金额"), QStringLiteral("审核日期"),
+        QStringLiteral("审核人"), QStringLiteral("上传银行日期"), QStringLiteral("上传银行成功"),
+        QStringLiteral("报文返回码"), QStringLiteral("报文接收结果"), QStringLiteral("银行转账备注"),
+        QStringLiteral("银行交易指令"), QStringLiteral("支付清单ID"), QStringLiteral("报销单ID"),
+    };
+    return columns;
+}
+
 DbStatus readUploadList(const Database &db, const UploadFilter &filter,
                         const std::function<void(const QStringList &cells)> &row)
 {
@@ -88,14 +101,7 @@ DbStatus readUploadList(const Database &db, const UploadFilter &filter,
         F审核日期, F审核人, F上传银行日期, F上传银行成功, F报文返回码, F报文接收结果,
         F银行转账备注, F银行交易指令, F支付清单ID, F报销单ID,
     };
-    static const QStringList columns{
-        QStringLiteral("账户类别"), QStringLiteral("凭证编号"), QStringLiteral("对方单位名称"),
-        QStringLiteral("对方银行"), QStringLiteral("对方帐号"), QStringLiteral("联行号"),
-        QStringLiteral("开户人地址"), QStringLiteral("金额"), QStringLiteral("审核日期"),
-        QStringLiteral("审核人"), QStringLiteral("上传银行日期"), QStringLiteral("上传银行成功"),
-        QStringLiteral("报文返回码"), QStringLiteral("报文接收结果"), QStringLiteral("银行转账备注"),
-        QStringLiteral("银行交易指令"), QStringLiteral("支付清单ID"), QStringLiteral("报销单ID"),
-    };
+    const QStringList &columns = uploadListColumns();
     using namespace uploadlist;
     int n = 0;
     return uploadListQuery(db.dialect(), filter)

@@ -68,6 +68,8 @@ QString uploadStateText(const PaymentRow &row);
 // The same from the stored day text ("" when never uploaded) and the row's state.
 QString uploadStateText(const QString &uploadDay, bool accepted, bool unconfirmed);
 
+// The columns of the payment row set the list reads, in reading order.
+const QStringList &uploadListColumns();
 // Reads the list row by row, handing each row's texts to `row` as it comes.
 DbStatus readUploadList(const Database &db, const UploadFilter &filter,
                         const std::function<void(const QStringList &cells)> &row);

@@ -45,6 +45,10 @@ TEST(UploadClaim, OnlyASendablePaymentCanBeClaimed)
         {"paid", QStringLiteral("上传银行日期 = '2026-12-01 09:00:00', 上传银行成功 = 0, 报文返回码 = 'B021',"
                                 " 银行支付成功 = 1"),
          0},
+        {"booked by the bank (payment date only)",
+         QStringLiteral("上传银行日期 = '2026-12-01 09:00:00', 上传银行成功 = 0, 报文返回码 = 'B021',"
+                        " 银行支付日期 = '2026-12-02 10:00:00'"),
+         0},
         {"not approved", QStringLiteral("同意支付 = 0"), 0},
         {"returned", QStringLiteral("delete"), 0},
     };
